@@ -1,0 +1,57 @@
+#pragma once
+// The game's audio: one looping background track and short effects, on SDL2_mixer.
+// When no audio device opens the player stays silent but keeps every state (which track,
+// playing or not, volumes, effects asked for), so the game behaves the same.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_handles.h"
+
+namespace engine {
+
+class AudioPlayer {
+public:
+    /// Opens the default audio device (SDL's dummy driver when headless).
+    explicit AudioPlayer(std::filesystem::path root);
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+    /// Plays the track from its start (looped forever when loop is true).
+    void playBackgroundMusic(const std::string& file, bool loop);
+    void stopBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;
+    /// 0 to 1 (clamped).
+    void setBackgroundMusicVolume(float volume);
+    float backgroundMusicVolume() const { return musicVolume_; }
+    /// The track last played and not stopped, or nullopt.
+    const std::optional<std::string>& backgroundMusic() const { return music_; }
+
+    void playEffect(const std::string& file);
+    /// 0 to 1 (clamped); applies to effects playing now and later.
+    void setEffectsVolume(float volume);
+    float effectsVolume() const { return effectsVolume_; }
+    /// Every effect asked for since launch, in order.
+    const std::vector<std::string>& effectsPlayed() const { return effectsPlayed_; }
+
+    bool deviceOpen() const { return open_; }
+    /// Drops cached effects no longer playing (memory warning).
+    void purgeUnusedEffects();
+
+private:
+    std::filesystem::path root_;
+    bool open_ = false;
+    MusicPtr track_;
+    std::optional<std::string> music_;
+    bool musicPlaying_ = false;  // what was asked, for when there is no device
+    float musicVolume_ = 1;
+    float effectsVolume_ = 1;
+    std::map<std::string, ChunkPtr> effects_;
+    std::vector<std::string> effectsPlayed_;
+};
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+// The director: the engine's one shared object. It runs one scene at a time, owns the
+// scheduler, the action manager, the caches and the audio player, and is driven by the
+// application's frame loop once attached to the window.
+//
+// Frame, as the application drives it: frameWillBegin() applies a pending replaceScene (so a
+// button's action finishes on a living screen); frameUpdate(dt) reports the tilt to the
+// running layer, then runs the scheduler and the actions unless paused; the engine's view
+// draws the running scene when the window draws.
+
+#include <memory>
+#include <optional>
+
+#include "engine/action_manager.h"
+#include "engine/audio_player.h"
+#include "engine/scheduler.h"
+#include "engine/sprite_frame_cache.h"
+#include "engine/texture_cache.h"
+#include "platform/geometry.h"
+#include "views/frame_observer.h"
+
+namespace views {
+class UIView;
+class UIWindow;
+}  // namespace views
+
+namespace engine {
+
+class Scene;
+class Layer;
+class EngineView;
+
+enum class DirectorType {
+    DisplayLink,  // paced by the display's refresh (vsync)
+    Timer,        // paced by the animation interval
+};
+
+enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
+class Director final : public views::FrameObserver {
+public:
+    /// The shared director, made on first use. Needs the UIApplication to exist.
+    static Director& sharedDirector();
+    /// Destroys the shared director (the application delegate does this last).
+    static void purgeSharedDirector();
+    static bool hasSharedDirector();
+
+    /// Chooses the kind before anything else touches the director. Returns false (and changes
+    /// nothing) when the platform cannot provide it: the display link needs vsync, which a
+    /// headless or fixed-step run does not have.
+    static bool setDirectorType(DirectorType type);
+    DirectorType directorType() const { return type_; }
+
+    void setPixelFormat(PixelFormat format) { pixelFormat_ = format; }
+    PixelFormat pixelFormat() const { return pixelFormat_; }
+    void setDeviceOrientation(Orientation o) { orientation_ = o; }
+    Orientation deviceOrientation() const { return orientation_; }
+    void setAnimationInterval(double seconds);
+    double animationInterval() const { return animationInterval_; }
+
+    /// Makes the engine's view with the window's bounds, opaque, adds it to the window and
+    /// starts being driven by the application's frame loop.
+    bool attachInWindow(views::UIWindow& window);
+    /// The engine's view (null before attachInWindow). Screens add their views to it.
+    views::UIView* openGLView() const;
+    /// (320, 480) in portrait.
+    Size winSize() const;
+
+    void runWithScene(std::shared_ptr<Scene> scene);
+    /// Takes effect at the start of the next frame: the old scene is then cleaned up (its
+    /// timers, actions and delayed calls cancelled) and released.
+    void replaceScene(std::shared_ptr<Scene> scene);
+    Scene* runningScene() const { return running_.get(); }
+    /// The running scene's layer, or null.
+    Layer* runningLayer() const;
+
+    /// Freezes timers and actions; drawing goes on.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    /// Stops the scene and detaches from the frame loop.
+    void end();
+    /// The next frame's step counts as zero (a clock jump must not reach the animations).
+    void setNextDeltaTimeZero(bool zero) { nextDeltaZero_ = zero; }
+
+    /// A view point (origin top left, y down) in engine coordinates (origin bottom left, y up).
+    Point convertToGL(Point viewPoint) const;
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actions_; }
+    TextureCache& textureCache() { return *textures_; }
+    SpriteFrameCache& spriteFrameCache() { return *frames_; }
+    AudioPlayer& audioPlayer() { return *audio_; }
+
+    // views::FrameObserver
+    void frameWillBegin() override;
+    void frameUpdate(double dt) override;
+
+    /// Dispatches touches the engine's view received to the running layer when its touches
+    /// are enabled (views call this).
+    void dispatchTouches(int phase, const std::vector<views::UITouch>& touches);
+
+    ~Director() override;
+
+private:
+    Director();
+
+    DirectorType type_ = DirectorType::Timer;
+    PixelFormat pixelFormat_ = PixelFormat::RGB565;
+    Orientation orientation_ = Orientation::Portrait;
+    double animationInterval_ = 1.0 / 60.0;
+    std::shared_ptr<EngineView> view_;
+    std::shared_ptr<Scene> running_;
+    std::shared_ptr<Scene> next_;
+    bool paused_ = false;
+    bool nextDeltaZero_ = false;
+    bool attached_ = false;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SpriteFrameCache> frames_;
+    std::unique_ptr<AudioPlayer> audio_;
+};
+
+}  // namespace engine

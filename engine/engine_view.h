@@ -1,0 +1,25 @@
+#pragma once
+// The engine's drawing view: a full-window view that draws the running scene, and hands the
+// touches no control took to the director.
+
+#include "views/ui_view.h"
+
+namespace engine {
+
+class Director;
+
+class EngineView final : public views::UIView {
+public:
+    EngineView(Director& director, platform::Rect frame);
+    std::string className() const override { return "EAGLView"; }
+    void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
+    bool touchesBegan(const std::vector<views::UITouch>& touches) override;
+    bool touchesMoved(const std::vector<views::UITouch>& touches) override;
+    bool touchesEnded(const std::vector<views::UITouch>& touches) override;
+    bool touchesCancelled(const std::vector<views::UITouch>& touches) override;
+
+private:
+    Director& director_;
+};
+
+}  // namespace engine

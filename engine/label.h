@@ -1,0 +1,41 @@
+#pragma once
+// A line of text in a named font. The text is rasterised lazily (at the display's pixel
+// scale) and again only when text, font or colour change. The content size is the text's
+// size in points; a font that cannot be found leaves an empty label.
+
+#include <memory>
+#include <string>
+
+#include "engine/node.h"
+
+namespace engine {
+
+class Label : public Node {
+public:
+    Label(std::string text, std::string fontName, float fontSize);
+    static std::shared_ptr<Label> create(std::string text, std::string fontName, float fontSize) {
+        return std::make_shared<Label>(std::move(text), std::move(fontName), fontSize);
+    }
+    Kind kind() const override { return Kind::Label; }
+
+    void setString(const std::string& text);
+    const std::string& string() const { return text_; }
+    const std::string& fontName() const { return fontName_; }
+    float fontSize() const { return fontSize_; }
+    void setColor(Color3B c);
+    Color3B color() const { return color_; }
+
+    void draw(platform::Renderer& renderer, Point worldCentre) override;
+
+private:
+    void measure();
+
+    std::string text_;
+    std::string fontName_;
+    float fontSize_;
+    Color3B color_;
+    std::shared_ptr<platform::Texture> texture_;
+    bool dirty_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// Per-frame timers, interval timers and delayed calls, each belonging to a target node.
+// Order inside one update: per-frame timers, then interval timers (in the order they were
+// scheduled), then delayed calls that came due (in the order they were asked for).
+// Entries made during an update first count in the next update. Entries of a target that is
+// not running wait. Removing entries during an update is safe (marked, then swept).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+struct TimerInfo {
+    std::string selector;
+    double interval = 0;  // 0 for a per-frame timer
+};
+
+struct DelayedInfo {
+    std::string selector;
+    double remaining = 0;
+};
+
+class Scheduler {
+public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    /// interval 0 means every frame. Replaces a timer of the same target and selector.
+    void schedule(Node* target, const std::string& selector, double interval,
+                  std::function<void(float)> fn);
+    void unschedule(Node* target, const std::string& selector);
+    void unscheduleAll(Node* target);
+    void performAfterDelay(Node* target, const std::string& selector, double delay,
+                           std::function<void()> fn);
+    void cancelDelayed(Node* target);
+    /// Everything of the target: timers and delayed calls (used by cleanup and ~Node).
+    void removeTarget(Node* target);
+
+    void update(double dt);
+
+    std::vector<TimerInfo> timersFor(const Node* target) const;
+    std::vector<DelayedInfo> delayedFor(const Node* target) const;
+    std::size_t timerCount() const;
+    std::size_t delayedCount() const;
+
+private:
+    struct Timer {
+        Node* target;
+        std::string selector;
+        double interval;
+        double elapsed = 0;
+        std::function<void(float)> fn;
+        bool dead = false;
+        bool fresh = true;  // made during the current update
+    };
+    struct Delayed {
+        Node* target;
+        std::string selector;
+        double remaining;
+        std::function<void()> fn;
+        bool dead = false;
+        bool fresh = true;
+    };
+    void sweep();
+
+    std::vector<Timer> timers_;
+    std::vector<Delayed> delayed_;
+    bool updating_ = false;
+};
+
+}  // namespace engine

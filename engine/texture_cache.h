@@ -1,0 +1,41 @@
+#pragma once
+// Textures by file name, loaded from the resources folder on first use and shared.
+// A missing or undecodable image gives null (the sprite shows an empty picture of its
+// rectangle's size); the failure is remembered so the disk is asked once, and reported once
+// on stderr.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/renderer.h"
+
+namespace engine {
+
+enum class PixelFormat { RGBA8888, RGB565, RGBA4444 };
+
+class TextureCache {
+public:
+    TextureCache(platform::Renderer& renderer, std::filesystem::path root)
+        : renderer_(renderer), root_(std::move(root)) {}
+
+    std::shared_ptr<platform::Texture> addImage(const std::string& name);
+    /// Drops every texture that nothing but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    std::size_t count() const;
+
+    void setDefaultAlphaPixelFormat(PixelFormat f) { alphaFormat_ = f; }
+    PixelFormat defaultAlphaPixelFormat() const { return alphaFormat_; }
+    const std::filesystem::path& root() const { return root_; }
+    platform::Renderer& renderer() { return renderer_; }
+
+private:
+    platform::Renderer& renderer_;
+    std::filesystem::path root_;
+    std::map<std::string, std::shared_ptr<platform::Texture>> textures_;  // null: failed
+    PixelFormat alphaFormat_ = PixelFormat::RGBA8888;
+};
+
+}  // namespace engine

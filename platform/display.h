@@ -1,0 +1,66 @@
+#pragma once
+// The window and its renderer, or, headless, a software renderer drawing into an offscreen
+// 320 x 480 surface. Shows the logical screen scaled (x2 by default), letterboxed, resizable,
+// HiDPI-aware; remembers the window size between runs in a small file of its own.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/geometry.h"
+#include "platform/renderer.h"
+#include "platform/sdl_handles.h"
+
+namespace platform {
+
+struct DisplayOptions {
+    bool headless = false;
+    bool vsync = true;     // ask for present to wait for the display's refresh
+    int scale = 0;         // 0: the remembered size, else x2
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> windowStateFile;  // where the size is remembered
+    std::string title = "vantrel";
+    std::optional<std::filesystem::path> iconFile;
+};
+
+class Display {
+public:
+    static constexpr int kLogicalWidth = 320;
+    static constexpr int kLogicalHeight = 480;
+
+    /// Opens the window (or the offscreen surface). On failure returns null and sets error to
+    /// one clear line saying what is missing and what to do.
+    static std::unique_ptr<Display> open(const DisplayOptions& options, std::string* error);
+    ~Display();
+
+    Renderer& renderer() { return *renderer_; }
+    bool headless() const { return headless_; }
+    /// Whether present() waits for the display's refresh (a display-link director needs it).
+    bool hasVsync() const { return vsync_; }
+
+    /// Starts a frame: clears to black.
+    void beginFrame();
+    /// Shows the frame (or, headless, leaves it in the surface).
+    void present();
+    /// Writes the last composed frame at 320 x 480 pixels as PNG. False on failure.
+    bool screenshot(const std::filesystem::path& path);
+
+    void toggleFullscreen();
+    /// Called on window resize: keeps the pixel scale right and remembers the size.
+    void windowResized();
+    /// Writes the remembered window size (done on resize and when the display closes).
+    void saveWindowState();
+
+private:
+    Display() = default;
+
+    WindowPtr window_;
+    SurfacePtr surface_;  // headless target
+    RendererPtr sdlRenderer_;
+    std::unique_ptr<Renderer> renderer_;
+    bool headless_ = false;
+    bool vsync_ = false;
+    std::optional<std::filesystem::path> stateFile_;
+};
+
+}  // namespace platform

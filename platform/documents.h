@@ -1,0 +1,20 @@
+#pragma once
+// The application's Documents folder and the folder the resources are loaded from.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+/// The Documents folder: `override` when given, else SDL_GetPrefPath("vantrel", "vantrel")
+/// + "Documents/". Created when missing. nullopt (with `error` set) when no folder can be had.
+std::optional<std::filesystem::path> documentsFolder(
+    const std::optional<std::filesystem::path>& override, std::string* error = nullptr);
+
+/// The resources folder: `override` when given, else the installed share/vantrel/Resources,
+/// else the source tree's Resources/. nullopt (with `error` set) when none exists.
+std::optional<std::filesystem::path> resourcesFolder(
+    const std::optional<std::filesystem::path>& override, std::string* error = nullptr);
+
+}  // namespace platform

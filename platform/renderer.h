@@ -1,0 +1,93 @@
+#pragma once
+// The drawing seam between the engine/views and SDL's 2D renderer.
+// All coordinates are logical points with the origin at the top left, y down; the Display
+// scales them to the window. Textures may hold more pixels than their point size (text is
+// rasterised at the display's pixel scale so it stays crisp).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/sdl_handles.h"
+
+namespace platform {
+
+/// An SDL texture, owned. Immutable after creation.
+class Texture {
+public:
+    Texture(TexturePtr texture, int pixelWidth, int pixelHeight, float pointWidth,
+            float pointHeight);
+
+    SDL_Texture* sdl() const { return texture_.get(); }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    /// Size in points (pixels divided by the scale the texture was made at).
+    Size pointSize() const { return {pointWidth_, pointHeight_}; }
+    /// A process-unique number, stable for the texture's life (used by draw recordings).
+    std::uint32_t id() const { return id_; }
+
+private:
+    TexturePtr texture_;
+    int pixelWidth_;
+    int pixelHeight_;
+    float pointWidth_;
+    float pointHeight_;
+    std::uint32_t id_;
+};
+
+enum class BlendMode { Alpha, Additive };
+
+/// One textured quad as the renderer drew it; what a draw recorder receives.
+struct DrawCall {
+    std::uint32_t textureId = 0;
+    Rect source;       // in texture pixels
+    Rect destination;  // in points, y down
+    Color4B tint;
+    BlendMode blend = BlendMode::Alpha;
+};
+
+/// Draws into the display's SDL renderer. Not owning: the Display owns the SDL_Renderer.
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer, float pixelScale);
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    /// Pixels per point of the current output (1 headless, 2 in the default window).
+    float pixelScale() const { return pixelScale_; }
+    void setPixelScale(float scale) { pixelScale_ = scale; }
+
+    /// Loads a PNG (or any SDL_image format). Returns null when the file is missing or
+    /// cannot be decoded; never throws.
+    std::shared_ptr<Texture> loadTexture(const std::string& path);
+    /// Makes a texture of an RGBA32 pixel buffer (w*h*4 bytes), pointSize given in points.
+    std::shared_ptr<Texture> createTexture(const std::uint32_t* rgba, int w, int h,
+                                           Size pointSize);
+    /// Takes ownership of the surface's pixels as a texture.
+    std::shared_ptr<Texture> createTexture(SDL_Surface* surface, Size pointSize);
+
+    void clear(Color4B colour);
+    /// Draws the source rectangle (texture pixels) of a texture into dest (points).
+    void drawTexture(const Texture& texture, const Rect& source, const Rect& dest,
+                     Color4B tint = {}, BlendMode blend = BlendMode::Alpha);
+    void fillRect(const Rect& rect, Color4B colour);
+    void fillRoundedRect(const Rect& rect, float radius, Color4B colour);
+    void strokeRect(const Rect& rect, float width, Color4B colour);
+
+    /// Clipping nests: the new clip is the intersection with the current one.
+    void pushClip(const Rect& rect);
+    void popClip();
+
+    /// While set, every drawTexture call is also reported here (benchmarks replay them).
+    void setRecorder(std::function<void(const DrawCall&)> recorder);
+
+private:
+    SDL_Renderer* renderer_;
+    float pixelScale_;
+    std::vector<Rect> clips_;
+    std::function<void(const DrawCall&)> recorder_;
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// How an object reports its fields by name to the state dump (a JSON writer implements it).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace views {
+
+class UIView;
+
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    virtual void field(std::string_view name, double value) = 0;
+    virtual void field(std::string_view name, int value) { field(name, double(value)); }
+    virtual void field(std::string_view name, float value) { field(name, double(value)); }
+    virtual void field(std::string_view name, bool value) = 0;
+    virtual void field(std::string_view name, std::string_view value) = 0;
+    void field(std::string_view name, const char* value) { field(name, std::string_view(value)); }
+    void field(std::string_view name, const std::string& value) {
+        field(name, std::string_view(value));
+    }
+    virtual void field(std::string_view name, const std::vector<std::string>& value) = 0;
+    /// A view field: its class name, or null.
+    virtual void field(std::string_view name, const UIView* view) = 0;
+    virtual void nullField(std::string_view name) = 0;
+};
+
+}  // namespace views

@@ -1,0 +1,70 @@
+#pragma once
+// A modal dialog: a rounded panel with a title, a message and buttons along the bottom,
+// shown over everything. While one shows, a touch outside it does nothing. Pressing a button
+// tells the delegate (alertViewClickedButtonAtIndex) and then the alert closes: it leaves the
+// window's alerts and its superview. Subviews added to it (a text field) sit in its panel's
+// coordinates. A transform shifts the whole panel.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "views/ui_view.h"
+
+namespace views {
+
+class UIAlertView;
+
+class UIAlertViewDelegate {
+public:
+    virtual ~UIAlertViewDelegate() = default;
+    virtual void alertViewClickedButtonAtIndex(UIAlertView& alert, int buttonIndex) = 0;
+};
+
+class UIAlertView : public UIView {
+public:
+    /// Buttons are numbered from 0 in the order given (no cancel button).
+    UIAlertView(std::string title, std::string message, UIAlertViewDelegate* delegate,
+                std::vector<std::string> buttonTitles);
+    static std::shared_ptr<UIAlertView> create(std::string title, std::string message,
+                                               UIAlertViewDelegate* delegate,
+                                               std::vector<std::string> buttonTitles) {
+        return std::make_shared<UIAlertView>(std::move(title), std::move(message), delegate,
+                                             std::move(buttonTitles));
+    }
+    std::string className() const override { return "UIAlertView"; }
+
+    const std::string& title() const { return title_; }
+    const std::string& message() const { return message_; }
+    const std::vector<std::string>& buttonTitles() const { return buttons_; }
+    /// Not owned: the screen that made the alert outlives it.
+    void setDelegate(UIAlertViewDelegate* delegate) { delegate_ = delegate; }
+
+    /// Shows the alert on the key window, modal, over everything. Showing it again while it
+    /// shows does nothing.
+    void show();
+    bool isVisible() const { return visible_; }
+    /// Presses button i: the delegate is told, then the alert closes. Out of range: nothing.
+    void pressButton(int index);
+    /// The panel's frame in window coordinates (with the transform).
+    platform::Rect panelFrame() const;
+
+    bool takesTouches() const override { return true; }
+    bool touchesBegan(const std::vector<UITouch>& touches) override;
+    bool touchesEnded(const std::vector<UITouch>& touches) override;
+    void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
+    void describe(ViewDescriber& out) const override;
+
+    /// Called by the window when it takes the alert off the screen.
+    void setVisible(bool v) { visible_ = v; }
+
+private:
+    std::string title_;
+    std::string message_;
+    UIAlertViewDelegate* delegate_;
+    std::vector<std::string> buttons_;
+    bool visible_ = false;
+    int pressed_ = -1;
+};
+
+}  // namespace views

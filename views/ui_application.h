@@ -1,0 +1,151 @@
+#pragma once
+// The application object, its delegate protocol and the frame loop.
+//
+// UIApplicationMain parses the command line, opens the display (or the headless surface),
+// makes the one UIApplication and the delegate by class name, calls its launch, and then
+// runs frames until the application ends: each frame takes the time step (virtual 1/60 s, or
+// real), tells the frame observers the frame begins, applies automation and queued input,
+// runs the observers' update, draws the window and presents.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/event_pump.h"
+#include "platform/fonts.h"
+#include "platform/haptics.h"
+#include "platform/launch_options.h"
+#include "platform/random.h"
+#include "views/field_visitor.h"
+#include "views/frame_observer.h"
+#include "views/ui_image.h"
+#include "views/ui_window.h"
+
+namespace views {
+
+class UIApplication;
+
+class UIApplicationDelegate {
+public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual void applicationDidFinishLaunching(UIApplication& application) = 0;
+    virtual void applicationWillResignActive(UIApplication&) {}
+    virtual void applicationDidBecomeActive(UIApplication&) {}
+    virtual void applicationDidReceiveMemoryWarning(UIApplication&) {}
+    virtual void applicationSignificantTimeChange(UIApplication&) {}
+    virtual void applicationWillTerminate(UIApplication&) {}
+    /// The settings the state dump shows as "store".
+    virtual void describeStore(FieldVisitor&) const {}
+};
+
+/// Something that drives the application from outside (the automation script runner).
+class ApplicationHook {
+public:
+    virtual ~ApplicationHook() = default;
+    /// At the start of each frame, after the frame observers' frameWillBegin.
+    virtual void frameWillBegin(UIApplication& application) = 0;
+    /// When the loop ends; status is the exit status about to be returned.
+    virtual void applicationWillExit(UIApplication&, int /*status*/) {}
+};
+
+class UIApplication {
+public:
+    static UIApplication& sharedApplication();
+    static bool exists();
+
+    UIApplicationDelegate* delegate() const { return delegate_.get(); }
+    const platform::LaunchOptions& options() const { return options_; }
+
+    platform::Display& display() { return *display_; }
+    platform::Renderer& renderer() { return display_->renderer(); }
+    platform::FontLibrary& fonts() { return fonts_; }
+    platform::Haptics& haptics() { return haptics_; }
+    platform::Clock& clock() { return *clock_; }
+    platform::Random& random() { return random_; }
+    platform::EventPump& events() { return *events_; }
+    UIImageCache& images() { return *images_; }
+    const std::filesystem::path& resourcesFolder() const { return resources_; }
+    /// NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, ...)'s first entry; empty when
+    /// no folder could be had (then nothing is saved).
+    const std::filesystem::path& documentsFolder() const { return documents_; }
+
+    /// The window the delegate made (set by UIWindow::makeKeyAndVisible's owner).
+    void setKeyWindow(std::shared_ptr<UIWindow> window) { window_ = std::move(window); }
+    UIWindow* keyWindow() const { return window_.get(); }
+    /// UIScreen mainScreen bounds: (0, 0, 320, 480).
+    static platform::Rect mainScreenBounds() { return {{0, 0}, {320, 480}}; }
+
+    void addFrameObserver(FrameObserver* observer);
+    void removeFrameObserver(FrameObserver* observer);
+    void setHook(std::unique_ptr<ApplicationHook> hook) { hook_ = std::move(hook); }
+
+    /// Frame pacing: vsync (display link) or sleeping to the interval (timer).
+    void setVsyncPacing(bool vsync) { vsyncPacing_ = vsync; }
+    void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+
+    /// Virtual (or real) seconds since the process started, and frames run so far.
+    double time() const { return clock_->now(); }
+    long long frame() const { return frame_; }
+    double lastFrameDuration() const { return lastDt_; }
+
+    /// Handles one input event exactly as if it came from the platform.
+    void dispatch(const platform::InputEvent& event);
+    /// Ends the loop after this frame. With sendTerminate the delegate's terminate runs first.
+    void exit(int status, bool sendTerminate);
+
+    /// Runs the loop until exit; returns the exit status.
+    int run();
+
+    // Made by UIApplicationMain.
+    UIApplication(platform::LaunchOptions options, std::unique_ptr<platform::Display> display,
+                  std::unique_ptr<platform::Clock> clock, std::filesystem::path resources,
+                  std::filesystem::path documents);
+    ~UIApplication();
+    void setDelegate(std::unique_ptr<UIApplicationDelegate> d) { delegate_ = std::move(d); }
+
+private:
+    void runFrame();
+
+    platform::LaunchOptions options_;
+    std::unique_ptr<platform::Display> display_;
+    std::unique_ptr<platform::Clock> clock_;
+    platform::FontLibrary fonts_;
+    platform::Haptics haptics_;
+    platform::Random random_;
+    std::unique_ptr<platform::EventPump> events_;
+    std::unique_ptr<UIImageCache> images_;
+    std::filesystem::path resources_;
+    std::filesystem::path documents_;
+    std::unique_ptr<UIApplicationDelegate> delegate_;
+    std::shared_ptr<UIWindow> window_;
+    std::vector<FrameObserver*> observers_;
+    std::unique_ptr<ApplicationHook> hook_;
+    bool vsyncPacing_ = false;
+    double frameInterval_ = 1.0 / 60.0;
+    long long frame_ = 0;
+    double lastDt_ = 0;
+    double lastTime_ = 0;
+    bool running_ = true;
+    int status_ = 0;
+};
+
+/// Delegate classes by name, as UIApplicationMain finds them.
+using DelegateFactory = std::function<std::unique_ptr<UIApplicationDelegate>()>;
+void registerDelegateClass(const std::string& name, DelegateFactory factory);
+
+/// Makes the automation hook for the launch options (a script); returns null and sets
+/// error when the script is bad (UIApplicationMain then exits 2).
+using HookFactory = std::function<std::unique_ptr<ApplicationHook>(
+    const platform::LaunchOptions&, std::string* error)>;
+void registerApplicationHookFactory(HookFactory factory);
+
+/// Exit status: 0 normal end; 2 bad flag or script line; 1 cannot start.
+int UIApplicationMain(int argc, char** argv, const char* principalClassName,
+                      const char* delegateClassName);
+
+}  // namespace views

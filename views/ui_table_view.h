@@ -1,0 +1,90 @@
+#pragma once
+// A plain-style table: one section, rows of fixed heights asked of the delegate, cells made
+// by the data source. It asks for its cells when first laid out (or on reloadData) and
+// scrolls when the rows are taller than its frame.
+
+#include <memory>
+#include <vector>
+
+#include "views/ui_label.h"
+#include "views/ui_scroll_view.h"
+
+namespace views {
+
+class UITableView;
+
+enum class UITableViewStyle { Plain, Grouped };
+enum class UITableViewCellStyle { Default };
+enum class UITableViewCellSelectionStyle { Blue, Gray, None };
+
+struct NSIndexPath {
+    int section = 0;
+    int row = 0;
+};
+
+class UITableViewCell : public UIView {
+public:
+    UITableViewCell(UITableViewCellStyle style, std::string reuseIdentifier);
+    static std::shared_ptr<UITableViewCell> create(UITableViewCellStyle style,
+                                                   std::string reuseIdentifier) {
+        return std::make_shared<UITableViewCell>(style, std::move(reuseIdentifier));
+    }
+    std::string className() const override { return "UITableViewCell"; }
+    UIView& contentView() { return *content_; }
+    const UIView& contentView() const { return *content_; }
+    void setSelectionStyle(UITableViewCellSelectionStyle s) { selection_ = s; }
+    UITableViewCellSelectionStyle selectionStyle() const { return selection_; }
+    const std::string& reuseIdentifier() const { return reuse_; }
+    /// The texts of the labels in the content view, in order (for the state dump).
+    std::vector<std::string> labelTexts() const;
+
+private:
+    std::shared_ptr<UIView> content_;
+    UITableViewCellSelectionStyle selection_ = UITableViewCellSelectionStyle::Blue;
+    std::string reuse_;
+};
+
+class UITableViewDataSource {
+public:
+    virtual ~UITableViewDataSource() = default;
+    virtual int numberOfSectionsInTableView(UITableView&) { return 1; }
+    virtual int numberOfRowsInSection(UITableView& table, int section) = 0;
+    virtual std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& table,
+                                                                   NSIndexPath path) = 0;
+};
+
+class UITableViewDelegate {
+public:
+    virtual ~UITableViewDelegate() = default;
+    virtual float heightForRowAtIndexPath(UITableView&, NSIndexPath) { return 44; }
+};
+
+class UITableView : public UIScrollView {
+public:
+    UITableView(platform::Rect frame, UITableViewStyle style);
+    static std::shared_ptr<UITableView> create(platform::Rect frame, UITableViewStyle style) {
+        return std::make_shared<UITableView>(frame, style);
+    }
+    std::string className() const override { return "UITableView"; }
+
+    /// Not owned: the screen that sets itself outlives its table.
+    void setDataSource(UITableViewDataSource* source) { source_ = source; }
+    void setDelegate(UITableViewDelegate* delegate) { delegate_ = delegate; }
+    void reloadData();
+    /// The cells made so far, row by row.
+    const std::vector<std::shared_ptr<UITableViewCell>>& visibleCells() const { return cells_; }
+
+    void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
+    void describe(ViewDescriber& out) const override;
+
+private:
+    void layoutIfNeeded();
+
+    UITableViewStyle style_;
+    UITableViewDataSource* source_ = nullptr;
+    UITableViewDelegate* delegate_ = nullptr;
+    std::vector<std::shared_ptr<UITableViewCell>> cells_;
+    bool laidOut_ = false;
+};
+
+}  // namespace views

@@ -1,0 +1,61 @@
+#pragma once
+// The application's one window: the root of the views. It routes touches (alerts first and
+// modally), keys (focus ring, first responder) and wheel events, and draws its views, then
+// the showing alerts, then the focus ring.
+
+#include <memory>
+#include <vector>
+
+#include "platform/input_event.h"
+#include "views/ui_view.h"
+
+namespace views {
+
+class UIAlertView;
+class UITextField;
+
+class UIWindow : public UIView {
+public:
+    explicit UIWindow(platform::Rect frame);
+    std::string className() const override { return "UIWindow"; }
+
+    void makeKeyAndVisible() { visible_ = true; }
+    bool isKeyWindow() const { return visible_; }
+    void setMultipleTouchEnabled(bool e) { multipleTouch_ = e; }
+    bool isMultipleTouchEnabled() const { return multipleTouch_; }
+
+    /// One input event from the platform (or a script): touches, keys, text, wheel.
+    void handleEvent(const platform::InputEvent& event);
+
+    // --- alerts (UIAlertView::show / dismiss call these) ---------------------------------
+    void presentAlert(std::shared_ptr<UIAlertView> alert);
+    void dismissAlert(UIAlertView* alert);
+    /// The alert on top, or null.
+    UIAlertView* topmostAlert() const;
+    const std::vector<std::shared_ptr<UIAlertView>>& alerts() const { return alerts_; }
+
+    // --- first responder -----------------------------------------------------------------
+    void setFirstResponder(UITextField* field);
+    UITextField* firstResponder() const { return firstResponder_; }
+
+    // --- focus ring ----------------------------------------------------------------------
+    UIView* focusedView() const { return focused_.lock().get(); }
+    void setFocusedView(UIView* view);
+
+    /// Draws the views, the alerts over them and the focus ring.
+    void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
+
+private:
+    void routeTouch(const platform::InputEvent& event);
+    void moveFocus(int direction);
+
+    bool visible_ = false;
+    bool multipleTouch_ = false;
+    std::vector<std::shared_ptr<UIAlertView>> alerts_;
+    UITextField* firstResponder_ = nullptr;
+    std::weak_ptr<UIView> focused_;
+    std::weak_ptr<UIView> touchOwner_;
+    long long touchOwnerId_ = -1;
+};
+
+}  // namespace views
