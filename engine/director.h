@@ -8,6 +8,7 @@
 // running layer, then runs the scheduler and the actions unless paused; the engine's view
 // draws the running scene when the window draws.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -16,7 +17,9 @@
 #include "engine/scheduler.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
+#include "platform/fonts.h"
 #include "platform/geometry.h"
+#include "platform/renderer.h"
 #include "views/frame_observer.h"
 
 namespace views {
@@ -37,6 +40,14 @@ enum class DirectorType {
 
 enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
+/// What the engine draws and loads with. By default the director takes them from the
+/// UIApplication; tests may hand them over directly (before the first sharedDirector()).
+struct EngineServices {
+    platform::Renderer* renderer = nullptr;
+    platform::FontLibrary* fonts = nullptr;
+    std::filesystem::path resources;
+};
+
 class Director final : public views::FrameObserver {
 public:
     /// The shared director, made on first use. Needs the UIApplication to exist.
@@ -44,6 +55,9 @@ public:
     /// Destroys the shared director (the application delegate does this last).
     static void purgeSharedDirector();
     static bool hasSharedDirector();
+    static void setServices(EngineServices services);
+    platform::FontLibrary& fonts() { return *services_.fonts; }
+    platform::Renderer& renderer() { return *services_.renderer; }
 
     /// Chooses the kind before anything else touches the director. Returns false (and changes
     /// nothing) when the platform cannot provide it: the display link needs vsync, which a
@@ -103,7 +117,9 @@ public:
     ~Director() override;
 
 private:
-    Director();
+    explicit Director(EngineServices services);
+
+    EngineServices services_;
 
     DirectorType type_ = DirectorType::Timer;
     PixelFormat pixelFormat_ = PixelFormat::RGB565;

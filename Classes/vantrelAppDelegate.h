@@ -1,0 +1,71 @@
+#pragma once
+// The application delegate: the launch sequence, the life-cycle handlers, and the settings
+// and score store that every screen and the race read and write for the whole run.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/plist.h"
+#include "views/ui_application.h"
+#include "views/ui_window.h"
+
+class vantrelAppDelegate final : public views::UIApplicationDelegate {
+public:
+    vantrelAppDelegate();
+    ~vantrelAppDelegate() override;  // releases the director, then the window
+
+    /// The delegate of the running application (every screen's `app`).
+    static vantrelAppDelegate* shared();
+
+    // --- life cycle ------------------------------------------------------------------------
+    void applicationDidFinishLaunching(views::UIApplication& application) override;
+    void applicationWillResignActive(views::UIApplication& application) override;
+    void applicationDidBecomeActive(views::UIApplication& application) override;
+    void applicationDidReceiveMemoryWarning(views::UIApplication& application) override;
+    void applicationSignificantTimeChange(views::UIApplication& application) override;
+    void applicationWillTerminate(views::UIApplication& application) override;
+    void describeStore(views::FieldVisitor& visitor) const override;
+
+    // --- the store -------------------------------------------------------------------------
+    /// Full path of "SelectedColor.txt" in the Documents folder, computed on every call
+    /// (empty when there is no Documents folder).
+    std::string SetDataFilePath() const;
+    /// Loads the file into the fields (missing or unreadable: nothing is read).
+    void readData();
+    /// Writes the six keys atomically; a failed write leaves the old file whole.
+    void writeDataToFile();
+
+    views::UIWindow* window() const { return window_.get(); }
+    void setWindow(std::shared_ptr<views::UIWindow> w) { window_ = std::move(w); }
+
+    const std::string& carcolor() const { return carcolor_.value(); }
+    void setCarcolor(std::string c) { carcolor_ = std::move(c); }
+    const std::string& vswitch() const { return vswitch_.value(); }
+    void setVswitch(std::string v) { vswitch_ = std::move(v); }
+    const std::string& sswitch() const { return sswitch_.value(); }
+    void setSswitch(std::string s) { sswitch_ = std::move(s); }
+    float slidevalue() const { return slidevalue_; }
+    void setSlidevalue(float v) { slidevalue_ = v; }
+    std::vector<std::string>& arrScore() { return arrScore_; }
+    const std::vector<std::string>& arrScore() const { return arrScore_; }
+    void setArrScore(std::vector<std::string> s) { arrScore_ = std::move(s); }
+    std::vector<std::string>& arrPlayerName() { return arrPlayerName_; }
+    const std::vector<std::string>& arrPlayerName() const { return arrPlayerName_; }
+    void setArrPlayerName(std::vector<std::string> n) { arrPlayerName_ = std::move(n); }
+
+    /// Applies the launch defaults to every absent setting, then slidevalue from locslide.
+    void applyDefaults();
+
+private:
+    std::shared_ptr<views::UIWindow> window_;
+    std::optional<std::string> carcolor_;
+    std::optional<platform::PlistValue> dict_;
+    std::optional<std::string> vswitch_;
+    std::optional<std::string> sswitch_;
+    float slidevalue_ = 0;
+    std::optional<std::string> locslide_;
+    std::vector<std::string> arrScore_;
+    std::vector<std::string> arrPlayerName_;
+};
