@@ -92,6 +92,10 @@ public:
     double time() const { return clock_->now(); }
     long long frame() const { return frame_; }
     double lastFrameDuration() const { return lastDt_; }
+    /// Wall-clock seconds spent in the observers' updates and in drawing + presenting, summed
+    /// over all frames (for --timedemo).
+    double totalUpdateSeconds() const { return updateSeconds_; }
+    double totalRenderSeconds() const { return renderSeconds_; }
 
     /// Handles one input event exactly as if it came from the platform.
     void dispatch(const platform::InputEvent& event);
@@ -130,6 +134,8 @@ private:
     long long frame_ = 0;
     double lastDt_ = 0;
     double lastTime_ = 0;
+    double updateSeconds_ = 0;
+    double renderSeconds_ = 0;
     bool running_ = true;
     int status_ = 0;
 };
