@@ -384,10 +384,10 @@ def help_text(w=320, h=700):
     def section(title, body, pic, extra_h=0):
         nonlocal y
         s.add(text(tx, y + 14, title, 15, weight="bold", fill=YELLOW, anchor="start"))
-        para, end = paragraph(tx, y + 32, tw, body)
+        para, end = paragraph(tx, y + 31, tw, body, size=12.5, lead=15)
         s.add(para)
         top = y
-        y = max(end + 2 + extra_h, y + 66)
+        y = max(end - 4 + extra_h, y + 58)
         pic(top, y)
         s.add(line(16, y + 3, w - 16, y + 3, stroke="#6d74d8", stroke_width=1, opacity=0.45))
         y += 10
