@@ -52,7 +52,10 @@ public:
     bool takesTouches() const override { return true; }
     bool touchesBegan(const std::vector<UITouch>& touches) override;
     bool touchesEnded(const std::vector<UITouch>& touches) override;
+    /// As an ordinary subview (of the screen's view) an alert draws nothing; the window draws
+    /// every showing alert over everything by calling drawAlert.
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
+    void drawAlert(platform::Renderer& renderer);
     void describe(ViewDescriber& out) const override;
 
     /// Called by the window when it takes the alert off the screen.

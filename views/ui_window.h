@@ -42,7 +42,8 @@ public:
     UIView* focusedView() const { return focused_.lock().get(); }
     void setFocusedView(UIView* view);
 
-    /// Draws the views, the alerts over them and the focus ring.
+    /// Draws the views, then each showing alert (UIAlertView::drawAlert) over them, then the
+    /// focus ring.
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
 
 private:
