@@ -4,7 +4,7 @@ draw_car(svg, spec) returns an SVG group in the car's own 40x75 coordinates;
 wrap it in a transform to place or scale it.
 """
 
-from svgkit import (circle, darken, ellipse, f, group, lighten, mix, path, rect, text)
+from svgkit import (circle, darken, ellipse, f, group, lighten, line, mix, path, rect, text)
 
 CX = 20.0
 
@@ -35,9 +35,9 @@ SHAPES = {
     "van": dict(top=3, bottom=72, hf=15, hm=16.5, hr=16.5, rf=5, rr=3, ws=13, rf_y=21, rb_y=66, rw=70, gh=14, roof=12.5),
 }
 
-GLASS_DARK = "#14203a"
-GLASS_MID = "#2e4c78"
-GLASS_LIGHT = "#7fb2e6"
+GLASS_DARK = "#16223e"
+GLASS_MID = "#34578c"
+GLASS_LIGHT = "#9fd0f5"
 TYRE = "#16161a"
 
 
@@ -95,20 +95,27 @@ def outline_col(c):
     return darken(c, 0.55) if sum(int(c[i:i + 2], 16) for i in (1, 3, 5)) < 600 else "#6d7683"
 
 
-def greenhouse(svg, g):
-    """Glass around the cabin (windscreen, side and rear windows) and roof."""
+def greenhouse(svg, g, c):
+    """Glass around the cabin (windscreen, side and rear windows) with pillars."""
     ws, rf_y, rb_y, rw, gh, roof = g["ws"], g["rf_y"], g["rb_y"], g["rw"], g["gh"], g["roof"]
-    glass = svg.lin([(0, GLASS_LIGHT), (0.25, GLASS_MID), (1, GLASS_DARK)], 0, 0, 0.6, 1)
-    pts = [(CX - gh, ws + 2), (CX, ws - 2.5), (CX + gh, ws + 2), (CX + gh + 0.3, rw - 2),
-           (CX + gh, rw + 0.5), (CX + gh - 2, rw + 0.5), (CX - gh + 2, rw + 0.5),
-           (CX - gh, rw + 0.5), (CX - gh - 0.3, rw - 2)]
+    gr = gh - 1.3  # the cabin narrows a little towards the back
+    glass = svg.lin([(0, GLASS_LIGHT), (0.3, GLASS_MID), (1, GLASS_DARK)], 0, 0, 0.6, 1)
+    pts = [(CX - gh, ws + 2), (CX, ws - 2.5), (CX + gh, ws + 2), (CX + gr, rw - 2.5),
+           (CX + gr, rw + 0.5), (CX + gr - 2.5, rw + 0.5), (CX - gr + 2.5, rw + 0.5),
+           (CX - gr, rw + 0.5), (CX - gr, rw - 2.5)]
     p = ["%s %s" % (f(x), f(y)) for x, y in pts]
     d = "M %s Q %s %s L %s Q %s %s L %s Q %s %s Z" % tuple(p)
-    out = [path(d, fill=glass, stroke=GLASS_DARK, stroke_width=0.6)]
+    out = [path(d, fill=glass, stroke=darken(c, 0.6), stroke_width=0.7)]
+    # pillars between the panes, in body colour
+    for side in (-1, 1):
+        out.append(line(CX + side * (gh - 0.6), ws + 2.6, CX + side * (roof + 0.3), rf_y + 1.2,
+                        stroke=c, stroke_width=1.7, stroke_linecap="round"))
+        out.append(line(CX + side * (gr - 0.5), rw - 1.5, CX + side * (roof + 0.2), rb_y - 1,
+                        stroke=c, stroke_width=1.7, stroke_linecap="round"))
     # windscreen reflection
     out.append(path("M %s %s L %s %s L %s %s L %s %s Z" % (
-        f(CX - gh + 3), f(ws + 1), f(CX - gh + 7), f(ws - 0.3), f(CX - gh + 4.5), f(rf_y - 1), f(CX - gh + 1.5), f(rf_y - 1)),
-        fill="#ffffff", opacity=0.35))
+        f(CX - gh + 3.5), f(ws + 0.8), f(CX - gh + 7.5), f(ws - 0.5), f(CX - gh + 5), f(rf_y - 0.5),
+        f(CX - gh + 2.2), f(rf_y - 0.5)), fill="#ffffff", opacity=0.4))
     return "".join(out)
 
 
@@ -173,7 +180,7 @@ def draw_car(svg, spec):
         # bonnet vents
         for side in (-1, 1):
             out.append(rect(CX + side * 7.5 - 2, 13, 4, 7, 1.2, fill=darken(c, 0.45), opacity=0.8))
-    out.append(greenhouse(svg, g))
+    out.append(greenhouse(svg, g, "#f4f6fa" if kind == "police" else c))
     out.append(roof_shape(svg, g, "#f4f6fa" if kind == "police" else c))
     if "stripe" in spec:
         out.append(stripes(g, spec["stripe"], g["rf_y"] + 0.5, g["rb_y"] - 0.5))

@@ -341,24 +341,28 @@ def start_frame(s, stage, frame, ox=0):
     g = [rect(ox + 6, 8, 188, 74, 18, fill=s.lin([(0, "#3a4160"), (0.2, "#20253c"), (1, "#0c0e1a")]),
               stroke="#05060c", stroke_width=2.5),
          rect(ox + 10, 11, 180, 8, 4, fill="#ffffff", opacity=0.12)]
+    lamps = [(ox + 40 + k * 60, 45) for k in range(3)]
     for k, (on, off) in enumerate(LAMPS):
-        x = ox + 40 + k * 60
-        y = 45
+        x, y = lamps[k]
         g.append(circle(x, y, 24, fill="#05060c"))
         g.append(circle(x, y, 22.5, fill=s.lin([(0, "#30344a"), (1, "#0a0b12")])))
-        if k == lit:
-            glow_r = 26 + 10 * t
-            g.append(circle(x, y, glow_r, fill=s.rad([(0, on, 0.9), (0.6, on, 0.35 + 0.25 * t), (1, on, 0)])))
-            g.append(circle(x, y, 19, fill=s.rad([(0, "#ffffff"), (0.3 + 0.15 * t, lighten(on, 0.35)), (1, darken(on, 0.2))],
-                                                 0.42, 0.38, 0.7)))
-            sc = 0.82 + 0.22 * t
-            g.append(group(text(0, 11.5, str(4 - stage), 34, weight="800", fill="#ffffff", stroke=darken(on, 0.6),
-                                stroke_width=3.5),
-                           transform="translate(%s %s) scale(%s)" % (f(x), f(y), f(sc))))
-        else:
+        if k != lit:
             g.append(circle(x, y, 19, fill=s.rad([(0, mix(off, on, 0.25)), (1, off)], 0.42, 0.38, 0.7)))
-        g.append(ellipse(x - 6, y - 9, 7, 4, fill="#ffffff", opacity=0.3,
-                         transform="rotate(-30 %s %s)" % (f(x - 6), f(y - 9))))
+            g.append(ellipse(x - 6, y - 9, 7, 4, fill="#ffffff", opacity=0.3,
+                             transform="rotate(-30 %s %s)" % (f(x - 6), f(y - 9))))
+    # the lit lamp last, so its glow spills over the board
+    on = LAMPS[lit][0]
+    x, y = lamps[lit]
+    glow_r = 27 + 11 * t
+    g.append(circle(x, y, glow_r, fill=s.rad([(0, on, 0.9), (0.55, on, 0.3 + 0.3 * t), (1, on, 0)])))
+    g.append(circle(x, y, 19, fill=s.rad([(0, "#ffffff"), (0.3 + 0.15 * t, lighten(on, 0.35)), (1, darken(on, 0.2))],
+                                         0.42, 0.38, 0.7)))
+    sc = 0.82 + 0.22 * t
+    g.append(group(text(0, 11.5, str(4 - stage), 34, weight="800", fill="#ffffff", stroke=darken(on, 0.6),
+                        stroke_width=3.5),
+                   transform="translate(%s %s) scale(%s)" % (f(x), f(y), f(sc))))
+    g.append(ellipse(x - 6, y - 9, 7, 4, fill="#ffffff", opacity=0.3,
+                     transform="rotate(-30 %s %s)" % (f(x - 6), f(y - 9))))
     return group(g)
 
 

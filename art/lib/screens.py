@@ -72,10 +72,6 @@ def road_scene(s):
     s.add(group(draw_car(s, CARS[2]), transform="translate(265 96) scale(0.95)"))
     s.add(group(draw_car(s, CARS[1]), transform="translate(264 262)"))
     s.add(group(draw_car(s, CARS[8]), transform="translate(178 438) rotate(-62) scale(0.9)"))
-    # tyre stacks on the verge
-    t = tyre()
-    for (x, y) in [(236, 20), (236, 210)]:
-        pass
 
 
 def menu_blank(w=320, h=480):
@@ -85,8 +81,9 @@ def menu_blank(w=320, h=480):
     # title band
     s.add(rect(0, 0, w, 72, fill=s.lin([(0, "#0e0a2e", 0.85), (1, "#0e0a2e", 0)])))
     s.add(title_text(s, 142, 54, "vantrel", 50))
-    for k, (y, x0, x1) in enumerate([(26, 14, 44), (36, 6, 38), (46, 18, 40)]):
-        s.add(line(x0, y, x1, y, stroke=YELLOW, stroke_width=3, stroke_linecap="round", opacity=0.85 - 0.2 * k))
+    # swoosh under the title
+    s.add(path("M 34 66 Q 150 56 262 60 Q 150 61 34 66 Z", fill=CYAN, stroke=CYAN, stroke_width=1.5,
+               stroke_linejoin="round", opacity=0.9))
     return s
 
 
@@ -164,7 +161,7 @@ def menu_button(key, pressed, w=215, h=53):
     else:
         s.add(icon_info(icon_x, cy, ic))
     s.add(line(48, 9 + dy, 48, face_h - 3 + dy, stroke=INK, stroke_width=1.2, opacity=0.3))
-    s.add(text(130, cy + 7.5, label, 21, weight="bold", fill="#ffffff", stroke=INK, stroke_width=3.2))
+    s.add(text(131, cy + 7, label, 20, weight="bold", fill="#ffffff", stroke=INK, stroke_width=3.2))
     return s
 
 
@@ -339,9 +336,9 @@ def score_bg(w=320, h=480):
         s.add(circle(40, cy, 13, fill=s.rad([(0, lighten(c1, 0.5)), (0.6, c1), (1, c2)], 0.4, 0.35, 0.75),
                      stroke=INK, stroke_width=1.8))
         s.add(text(40, cy + 5.5, str(k + 1), 15, weight="800", fill=INK))
-    for k in (3, 4):
-        cy = 186 + 26 + k * 52 - 8
-        s.add(text(54, cy + 5, "%d" % (k + 1), 15, weight="800", fill="#a9b0ff"))
+    for k, cy in ((3, 186 + 26 + 3 * 52), (4, 186 + 4 * 52 + 18)):  # 5th stays clear of the OK button
+        s.add(circle(40, cy, 10.5, fill="#2a2e6a", stroke="#6d74d8", stroke_width=1.5))
+        s.add(text(40, cy + 5, "%d" % (k + 1), 14, weight="800", fill="#c9ceff"))
     return s
 
 
