@@ -146,12 +146,12 @@ def music():
         section = b // 4  # 0 intro, 1 +arp, 2 +lead, 3 full
         # drums
         for q in range(4):
-            tr.add(t0 + q * beat, K, gain=0.9)
+            tr.add(t0 + q * beat, K, gain=0.75)
             if q in (1, 3):
                 tr.add(t0 + q * beat, S, pan=0.1, gain=0.45 if section else 0.3)
-            tr.add(t0 + q * beat + beat / 2, hats[(b + q) % 4], pan=0.35, gain=0.35)
+            tr.add(t0 + q * beat + beat / 2, hats[(b + q) % 4], pan=0.35, gain=0.2)
             if section >= 2:
-                tr.add(t0 + q * beat, hats[(b + q + 1) % 4], pan=-0.35, gain=0.16)
+                tr.add(t0 + q * beat, hats[(b + q + 1) % 4], pan=-0.35, gain=0.1)
         # bass: driving eighths, octave jump on the last one
         for e in range(8):
             n = root + (12 if e == 7 else 0)
@@ -161,29 +161,29 @@ def music():
         for q in range(4):
             for n in chord:
                 tr.add(t0 + q * beat + beat / 2, cached(("stab", n), lambda n=n: tone(
-                    SQUARE, note_hz(n), beat * 0.45, decay=9, cutoff=2200)), pan=-0.25, gain=0.085)
+                    SQUARE, note_hz(n), beat * 0.45, decay=9, cutoff=2200)), pan=-0.25, gain=0.11)
         # soft pad under everything
         for n in chord:
             tr.add(t0, cached(("pad", n), lambda n=n: tone(SOFT, note_hz(n - 12), bar, attack=0.25, decay=0.4,
-                                                          release=0.25, vibrato=0.003)), pan=0.2, gain=0.07)
+                                                          release=0.25, vibrato=0.003)), pan=0.2, gain=0.1)
         # sixteenth arpeggio from the second section on
         if section >= 1:
             arp = chord + [chord[0] + 12]
             for sx in range(16):
                 n = arp[[0, 1, 2, 3, 2, 1, 2, 3][sx % 8]] + 12
                 tr.add(t0 + sx * beat / 4, cached(("arp", n), lambda n=n: tone(
-                    SQUARE, note_hz(n), beat / 4 * 0.9, decay=14, cutoff=3500)), pan=0.45, gain=0.05)
+                    SQUARE, note_hz(n), beat / 4 * 0.9, decay=14, cutoff=3500)), pan=0.45, gain=0.085)
         # lead in the last two sections, with a little echo
         if section >= 2 and b % 4 == 0:
             for off, n, ln in melody:
                 smp = cached(("lead", n, ln), lambda n=n, ln=ln: tone(
                     SOFT, note_hz(n), ln * beat * 0.95, attack=0.01, decay=1.2, release=0.05, vibrato=0.004))
                 st = t0 + off * beat
-                tr.add(st, smp, pan=-0.1, gain=0.2)
-                tr.add(st + beat * 0.75, smp, pan=0.5, gain=0.07)
+                tr.add(st, smp, pan=-0.1, gain=0.27)
+                tr.add(st + beat * 0.75, smp, pan=0.5, gain=0.09)
     # crash-cymbal-ish swell on the first beat of every phrase
     for b in range(0, bars, 4):
-        tr.add(b * bar, hat(rnd, 0.6), pan=0.0, gain=0.3)
+        tr.add(b * bar, hat(rnd, 0.6), pan=0.0, gain=0.2)
     return tr
 
 

@@ -128,13 +128,14 @@ def shield_car(car_no, w=50, h=85):
 # ---------------------------------------------------------------- pick-ups
 
 def halo(s, c, r, col):
-    return circle(c, c, r, fill=s.rad([(0, col, 0.65), (0.55, col, 0.35), (1, col, 0)]))
+    return (circle(c, c, r, fill=s.rad([(0, col, 0.95), (0.62, col, 0.7), (0.8, col, 0.35), (1, col, 0)]))
+            + circle(c, c, r * 0.8, fill="none", stroke=lighten(col, 0.6), stroke_width=1.4, opacity=0.9))
 
 
 def fuel_icon(size=45):
     s = Svg(size, size)
     c = size / 2
-    s.add(halo(s, c, 22.5, "#ffe45c"))
+    s.add(halo(s, c, 22.5, "#ffd21a"))
     red = s.lin([(0, "#ff6a5a"), (0.45, "#e8202a"), (1, "#a30f18")], 0, 0, 1, 1)
     can = "M 12 13 L 26 13 L 34 20 L 34 37 Q 34 39 32 39 L 13 39 Q 11 39 11 37 L 11 14 Q 11 13 12 13 Z"
     g = [
@@ -172,7 +173,7 @@ def shield_emblem(s, cx, cy, sc, glow=True):
 def shield_icon(size=45):
     s = Svg(size, size)
     c = size / 2
-    s.add(halo(s, c, 22.5, "#6fe8ff"))
+    s.add(halo(s, c, 22.5, "#27d4ff"))
     s.add(shield_emblem(s, c, c, 1.0))
     return s
 
@@ -202,7 +203,7 @@ def bullet_shape(s, cx, base_y, h, lit=True):
 def bullet_icon(size=46):
     s = Svg(size, size)
     c = size / 2
-    s.add(halo(s, c, 23, "#ffb347"))
+    s.add(halo(s, c, 23, "#ff8a1f"))
     wood = s.lin([(0, "#8fb04a"), (0.5, "#5f7d2a"), (1, "#3c5218")], 0, 0, 0, 1)
     g = []
     for k, x in enumerate((16, 23, 30)):
