@@ -51,7 +51,15 @@ public:
 
     bool takesTouches() const override { return true; }
     bool touchesBegan(const std::vector<UITouch>& touches) override;
+    bool touchesMoved(const std::vector<UITouch>& touches) override;
     bool touchesEnded(const std::vector<UITouch>& touches) override;
+    bool touchesCancelled(const std::vector<UITouch>& touches) override;
+    /// Button i's frame in window coordinates; empty when out of range.
+    platform::Rect buttonFrame(int index) const;
+    /// The button under a window point, or -1.
+    int buttonAtPoint(platform::Point windowPoint) const;
+    /// The button a touch is holding down now, or -1.
+    int highlightedButton() const { return pressed_; }
     /// As an ordinary subview (of the screen's view) an alert draws nothing; the window draws
     /// every showing alert over everything by calling drawAlert.
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
@@ -62,12 +70,25 @@ public:
     void setVisible(bool v) { visible_ = v; }
 
 private:
+    /// Sizes the panel for its texts and buttons and centres it on the screen. The alert's
+    /// own frame is the panel (before the transform), so its subviews sit in its coordinates.
+    void layout();
+    /// Takes the alert off the screen: the window, its superview, the keyboard.
+    void dismiss();
+    std::vector<std::string> messageLines() const;
+
     std::string title_;
     std::string message_;
     UIAlertViewDelegate* delegate_;
     std::vector<std::string> buttons_;
     bool visible_ = false;
     int pressed_ = -1;
+    long long pressedTouch_ = -1;
+    float titleHeight_ = 0;
+    float messageTop_ = 0;
+    float buttonsTop_ = 0;
+    std::vector<std::string> lines_;
+    std::vector<std::shared_ptr<class UILabel>> labels_;  // title, message lines, buttons
 };
 
 }  // namespace views

@@ -29,11 +29,14 @@ public:
     bool showsVerticalScrollIndicator() const { return showsV_; }
     /// Whether an indicator is on screen now (while scrolling and a moment after).
     bool isShowingVerticalIndicator() const;
+    /// The largest offset on each axis: max(0, content - frame).
+    platform::Point maximumContentOffset() const;
 
     bool takesTouches() const override { return scrollEnabled_ && isUserInteractionEnabled(); }
     bool touchesBegan(const std::vector<UITouch>& touches) override;
     bool touchesMoved(const std::vector<UITouch>& touches) override;
     bool touchesEnded(const std::vector<UITouch>& touches) override;
+    bool touchesCancelled(const std::vector<UITouch>& touches) override;
     bool scrollWheel(float lines) override;
     bool canBecomeFocused() const override;
     bool focusedKey(platform::Key key) override;
@@ -43,8 +46,16 @@ public:
 protected:
     /// Subviews draw and hit-test shifted by the content offset.
     platform::Point contentOrigin(platform::Point myOrigin) const;
+    /// Whether a content size was set from outside (a table keeps it over its rows' sum).
+    bool hasExplicitContentSize() const { return explicitContentSize_; }
+    /// Sets the content size without marking it as set from outside.
+    void setComputedContentSize(platform::Size s);
 
 private:
+    /// Scrolls to offset (clamped) and shows the indicator for a moment if it moved.
+    bool scrollTo(platform::Point offset);
+    void drawIndicators(platform::Renderer& renderer, platform::Point myOrigin) const;
+
     platform::Size contentSize_;
     platform::Point offset_;
     bool scrollEnabled_ = true;
@@ -53,6 +64,9 @@ private:
     platform::Point dragStart_;
     platform::Point offsetAtDragStart_;
     double indicatorUntil_ = -1;  // application time until which the indicator shows
+    bool dragging_ = false;
+    long long dragTouch_ = -1;
+    bool explicitContentSize_ = false;
 };
 
 }  // namespace views

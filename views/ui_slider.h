@@ -20,9 +20,10 @@ public:
     float minimumValue() const { return minimum_; }
     void setMaximumValue(float v) { maximum_ = v; }
     float maximumValue() const { return maximum_; }
-    /// Clamped to the range for showing; value() returns the clamped value.
+    /// Clamped to the range for showing; value() returns the clamped value (also after the
+    /// range changes).
     void setValue(float v);
-    float value() const { return value_; }
+    float value() const;
     void setContinuous(bool c) { continuous_ = c; }
     bool isContinuous() const { return continuous_; }
     void setMinimumTrackImage(std::shared_ptr<UIImage> image, UIControlState state);
@@ -32,12 +33,20 @@ public:
     bool touchesBegan(const std::vector<UITouch>& touches) override;
     bool touchesMoved(const std::vector<UITouch>& touches) override;
     bool touchesEnded(const std::vector<UITouch>& touches) override;
+    bool touchesCancelled(const std::vector<UITouch>& touches) override;
     bool focusedKey(platform::Key key) override;
     void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
     void describe(ViewDescriber& out) const override;
 
+    /// The thumb's size in points: its image's, or the default round thumb's.
+    platform::Size thumbSize() const;
+    /// The thumb centre's x in window points for the current value.
+    float thumbCenterXInWindow() const;
+
 private:
     void trackTo(const UITouch& touch, bool send);
+    /// Sets the value (clamped); true when it changed.
+    bool changeValue(float v);
 
     float minimum_ = 0;
     float maximum_ = 1;
@@ -47,6 +56,7 @@ private:
     std::shared_ptr<UIImage> maxTrack_;
     std::shared_ptr<UIImage> thumb_;
     std::shared_ptr<UIImage> thumbHighlighted_;
+    float valueAtTouchStart_ = 0;
 };
 
 }  // namespace views

@@ -37,6 +37,9 @@ public:
     const std::string& reuseIdentifier() const { return reuse_; }
     /// The texts of the labels in the content view, in order (for the state dump).
     std::vector<std::string> labelTexts() const;
+    /// Keeps the content view filling the cell (the table sets cells' frames).
+    void layoutSubviews();
+    void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
 
 private:
     std::shared_ptr<UIView> content_;
@@ -74,12 +77,15 @@ public:
     /// The cells made so far, row by row.
     const std::vector<std::shared_ptr<UITableViewCell>>& visibleCells() const { return cells_; }
 
+    /// Asks the data source for its rows once (again after reloadData).
+    void layoutIfNeeded();
+    int numberOfRows() const { return static_cast<int>(cells_.size()); }
+
+    bool touchesBegan(const std::vector<UITouch>& touches) override;
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
     void describe(ViewDescriber& out) const override;
 
 private:
-    void layoutIfNeeded();
-
     UITableViewStyle style_;
     UITableViewDataSource* source_ = nullptr;
     UITableViewDelegate* delegate_ = nullptr;

@@ -70,12 +70,28 @@ public:
     void returnPressed();
     bool focusedKey(platform::Key key) override;
 
+    bool touchesBegan(const std::vector<UITouch>& touches) override;
     bool touchesEnded(const std::vector<UITouch>& touches) override;
     void activate() override { becomeFirstResponder(); }
     void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
     void describe(ViewDescriber& out) const override;
 
+    /// Whether the clear button shows now (by its mode, editing and a non-empty text).
+    bool isShowingClearButton() const;
+    /// The clear button's frame in the field's own coordinates.
+    platform::Rect clearButtonFrame() const;
+    /// A first-responder wish made while the field was in no window (an alert not shown yet)
+    /// is taken as soon as it is: the alert calls this when it shows.
+    void takePendingFirstResponder();
+    bool wantsFirstResponder() const { return pendingFirstResponder_; }
+
 private:
+    /// The window the field is on: its own, or the key window while the alert holding it
+    /// shows (a showing alert need not be in the view tree).
+    UIWindow* hostWindow() const;
+    /// The text drawn: the tail of text_ that fills the field (the part being typed).
+    std::string visibleTail(float width, float pixelScale) const;
+
     std::string text_;
     std::string placeholder_;
     UIFont font_ = UIFont::systemFontOfSize(17);
@@ -87,6 +103,15 @@ private:
     UITextAutocapitalizationType autocap_ = UITextAutocapitalizationType::None;
     UITextFieldViewMode clearMode_ = UITextFieldViewMode::Never;
     UITextAutocorrectionType autocorrect_ = UITextAutocorrectionType::Default;
+    bool pendingFirstResponder_ = false;
+    std::weak_ptr<UIView> responderWindow_;  // the window we made ourselves first responder of
+    // The rendered text, kept until what it shows changes.
+    std::shared_ptr<platform::Texture> texture_;
+    std::string textureText_;
+    UIFont textureFont_;
+    UIColor textureColor_;
+    float textureScale_ = 0;
+    std::shared_ptr<platform::Texture> clearGlyph_;
 };
 
 }  // namespace views
