@@ -83,6 +83,7 @@ public:
     void addFrameObserver(FrameObserver* observer);
     void removeFrameObserver(FrameObserver* observer);
     void setHook(std::unique_ptr<ApplicationHook> hook) { hook_ = std::move(hook); }
+    ApplicationHook* hook() const { return hook_.get(); }
 
     /// Frame pacing: vsync (display link) or sleeping to the interval (timer).
     void setVsyncPacing(bool vsync) { vsyncPacing_ = vsync; }
@@ -137,6 +138,7 @@ private:
     double updateSeconds_ = 0;
     double renderSeconds_ = 0;
     bool running_ = true;
+    bool terminated_ = false;  // the delegate's terminate ran (it runs once)
     int status_ = 0;
 };
 
@@ -146,8 +148,8 @@ void registerDelegateClass(const std::string& name, DelegateFactory factory);
 
 /// Makes the automation hook for the launch options (a script); returns null and sets
 /// error when the script is bad (UIApplicationMain then exits 2).
-using HookFactory = std::function<std::unique_ptr<ApplicationHook>(
-    const platform::LaunchOptions&, std::string* error)>;
+using HookFactory = std::function<std::unique_ptr<ApplicationHook>(const platform::LaunchOptions&,
+                                                                   std::string* error)>;
 void registerApplicationHookFactory(HookFactory factory);
 
 /// Exit status: 0 normal end; 2 bad flag or script line; 1 cannot start.

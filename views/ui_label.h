@@ -31,6 +31,7 @@ private:
     UIColor color_ = UIColor::blackColor();
     UITextAlignment alignment_ = UITextAlignment::Left;
     std::shared_ptr<platform::Texture> texture_;
+    float renderedScale_ = 0;  // the pixel scale texture_ was made at
     bool dirty_ = true;
 };
 

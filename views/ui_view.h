@@ -45,6 +45,9 @@ public:
     platform::Point transform() const { return transform_; }
     /// The view's top left in window coordinates.
     platform::Point originInWindow() const;
+    /// How far the subviews are shifted from where their frames say (a scroll view returns
+    /// minus its content offset). Drawing, hit-testing and originInWindow all apply it.
+    virtual platform::Point contentShift() const { return {}; }
 
     // --- hierarchy ------------------------------------------------------------------------
     void addSubview(std::shared_ptr<UIView> view);
@@ -82,7 +85,11 @@ public:
     /// Controls return true (while enabled); plain views false, so touches pass beneath.
     virtual bool takesTouches() const { return false; }
     /// The topmost descendant (or this) under the window point that takes touches, or null.
+    /// Hidden views and views with user interaction off hide their whole subtree.
     UIView* hitTest(platform::Point windowPoint);
+    /// The deepest visible, interactive view under the window point (this included), whether
+    /// or not it takes touches; null when the point is outside.
+    UIView* viewAtPoint(platform::Point windowPoint);
     /// Return true when handled.
     virtual bool touchesBegan(const std::vector<UITouch>& touches);
     virtual bool touchesMoved(const std::vector<UITouch>& touches);
@@ -101,12 +108,18 @@ public:
     virtual bool focusedKey(platform::Key key);
     /// The text field that is first responder takes typed text.
     virtual bool isFirstResponder() const { return false; }
+    /// A key that neither the focused view nor the window used (Escape, the gamepad's B, ...),
+    /// offered to every view from the top down until one returns true. The engine's view
+    /// hands it to the running layer.
+    virtual bool unhandledKey(platform::Key /*key*/) { return false; }
 
     // --- state dump -----------------------------------------------------------------------
     /// Writes the class's own dump keys ("tag", "image", "enabled", ...).
     virtual void describe(ViewDescriber& out) const;
 
 private:
+    UIView* hitTestFrom(platform::Point windowPoint, platform::Point origin, bool takersOnly);
+
     platform::Rect frame_;
     platform::Point transform_;
     UIView* superview_ = nullptr;

@@ -3,6 +3,7 @@
 // modally), keys (focus ring, first responder) and wheel events, and draws its views, then
 // the showing alerts, then the focus ring.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -35,12 +36,16 @@ public:
     const std::vector<std::shared_ptr<UIAlertView>>& alerts() const { return alerts_; }
 
     // --- first responder -----------------------------------------------------------------
+    /// Starts (or, with null, stops) the platform's text input. The window keeps only a weak
+    /// reference: a field that is destroyed stops being first responder by itself.
     void setFirstResponder(UITextField* field);
-    UITextField* firstResponder() const { return firstResponder_; }
+    UITextField* firstResponder() const;
 
     // --- focus ring ----------------------------------------------------------------------
     UIView* focusedView() const { return focused_.lock().get(); }
     void setFocusedView(UIView* view);
+    /// Whether the ring shows: after keyboard or gamepad navigation, until the next touch.
+    bool isFocusRingVisible() const { return ringVisible_; }
 
     /// Draws the views, then each showing alert (UIAlertView::drawAlert) over them, then the
     /// focus ring.
@@ -48,15 +53,24 @@ public:
 
 private:
     void routeTouch(const platform::InputEvent& event);
-    void moveFocus(int direction);
+    void routeAlertTouch(const platform::InputEvent& event);
+    void handleKey(platform::Key key);
+    /// Moves the ring to the next (+1) or previous (-1) focusable view in screen order;
+    /// false when there is none.
+    bool moveFocus(int direction);
+    std::vector<UIView*> focusCandidates();
+    bool offerUnhandledKey(platform::Key key);
+    void drawFocusRing(platform::Renderer& renderer);
 
     bool visible_ = false;
     bool multipleTouch_ = false;
     std::vector<std::shared_ptr<UIAlertView>> alerts_;
     UITextField* firstResponder_ = nullptr;
+    std::weak_ptr<UIView> firstResponderRef_;
     std::weak_ptr<UIView> focused_;
-    std::weak_ptr<UIView> touchOwner_;
-    long long touchOwnerId_ = -1;
+    bool ringVisible_ = false;
+    /// The view that took each touch's beginning, by touch id, until the touch ends.
+    std::map<long long, std::weak_ptr<UIView>> touchOwners_;
 };
 
 }  // namespace views

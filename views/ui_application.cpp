@@ -1,0 +1,289 @@
+#include "views/ui_application.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "platform/documents.h"
+
+namespace views {
+
+namespace {
+
+UIApplication* gInstance = nullptr;
+
+constexpr double kFixedStep = 1.0 / 60.0;
+constexpr double kLongestStep = 0.25;  // a stall (debugger, drag) must not become one huge step
+constexpr const char* kVersion = "0.1.0";
+
+std::map<std::string, DelegateFactory>& delegateClasses() {
+    static std::map<std::string, DelegateFactory> classes;
+    return classes;
+}
+
+HookFactory& hookFactory() {
+    static HookFactory factory;
+    return factory;
+}
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+/// Where the window size is remembered: beside the Documents folder (in its parent), never
+/// inside it, so the Documents folder holds only the game's own file.
+std::optional<std::filesystem::path> windowStateFile(const std::filesystem::path& documents) {
+    if (documents.empty())
+        return std::nullopt;
+    std::filesystem::path folder = documents;
+    if (!folder.has_filename())
+        folder = folder.parent_path();  // "…/Documents/"
+    std::filesystem::path parent = folder.parent_path();
+    if (parent.empty() || parent == folder)
+        parent = folder;
+    return parent / "vantrel-window.txt";
+}
+
+}  // namespace
+
+UIApplication& UIApplication::sharedApplication() {
+    return *gInstance;
+}
+
+bool UIApplication::exists() {
+    return gInstance != nullptr;
+}
+
+UIApplication::UIApplication(platform::LaunchOptions options,
+                             std::unique_ptr<platform::Display> display,
+                             std::unique_ptr<platform::Clock> clock,
+                             std::filesystem::path resources, std::filesystem::path documents)
+    : options_(std::move(options)),
+      display_(std::move(display)),
+      clock_(std::move(clock)),
+      resources_(std::move(resources)),
+      documents_(std::move(documents)) {
+    gInstance = this;
+    events_ = std::make_unique<platform::EventPump>(display_.get(), &haptics_);
+    images_ = std::make_unique<UIImageCache>(display_->renderer(), resources_.string());
+    random_.seed(options_.seed
+                     ? std::uint64_t(*options_.seed)
+                     : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+UIApplication::~UIApplication() {
+    // The delegate's clean-up (the director, the window and its views) still reaches the
+    // application, and every texture goes before the renderer that made it.
+    delegate_.reset();
+    hook_.reset();
+    window_.reset();
+    observers_.clear();
+    images_.reset();
+    events_.reset();
+    gInstance = nullptr;
+}
+
+void UIApplication::addFrameObserver(FrameObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void UIApplication::removeFrameObserver(FrameObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void UIApplication::dispatch(const platform::InputEvent& event) {
+    using Type = platform::InputEvent::Type;
+    switch (event.type) {
+        case Type::Terminate:
+            exit(0, true);
+            return;
+        case Type::ResignActive:
+            if (delegate_)
+                delegate_->applicationWillResignActive(*this);
+            return;
+        case Type::BecomeActive:
+            if (delegate_)
+                delegate_->applicationDidBecomeActive(*this);
+            return;
+        case Type::MemoryWarning:
+            if (delegate_)
+                delegate_->applicationDidReceiveMemoryWarning(*this);
+            return;
+        case Type::TimeChange:
+            if (delegate_)
+                delegate_->applicationSignificantTimeChange(*this);
+            return;
+        default:
+            if (window_)
+                window_->handleEvent(event);
+            return;
+    }
+}
+
+void UIApplication::exit(int status, bool sendTerminate) {
+    if (sendTerminate && !terminated_) {
+        terminated_ = true;
+        if (delegate_)
+            delegate_->applicationWillTerminate(*this);
+    }
+    status_ = status;
+    running_ = false;
+}
+
+int UIApplication::run() {
+    // Taken after the launch, so its two-second hold is not the first frame's step.
+    lastTime_ = clock_->now();
+    while (running_) runFrame();
+    return status_;
+}
+
+void UIApplication::runFrame() {
+    double frameStart = clock_->now();
+    double dt;
+    if (clock_->isVirtual()) {
+        clock_->sleep(kFixedStep);
+        dt = kFixedStep;
+    } else {
+        dt = std::clamp(frameStart - lastTime_, 0.0, kLongestStep);
+    }
+    lastTime_ = clock_->now();
+    lastDt_ = dt;
+    ++frame_;
+
+    // Copies: an observer may go (the director is purged) while the list is walked.
+    auto observers = observers_;
+    auto stillObserving = [this](FrameObserver* o) {
+        return std::find(observers_.begin(), observers_.end(), o) != observers_.end();
+    };
+    for (FrameObserver* o : observers)
+        if (stillObserving(o))
+            o->frameWillBegin();
+    if (hook_)
+        hook_->frameWillBegin(*this);
+    if (!running_)
+        return;
+
+    for (const platform::InputEvent& event : events_->poll()) {
+        dispatch(event);
+        if (!running_)
+            return;
+    }
+
+    double updateStart = wallSeconds();
+    observers = observers_;
+    for (FrameObserver* o : observers)
+        if (stillObserving(o))
+            o->frameUpdate(dt);
+    updateSeconds_ += wallSeconds() - updateStart;
+
+    double renderStart = wallSeconds();
+    display_->beginFrame();
+    if (auto window = window_)
+        window->draw(display_->renderer(), {0, 0});
+    display_->present();
+    renderSeconds_ += wallSeconds() - renderStart;
+
+    if (!vsyncPacing_ && !clock_->isVirtual()) {
+        double wait = frameStart + frameInterval_ - clock_->now();
+        if (wait > 0)
+            clock_->sleep(wait);
+    }
+}
+
+void registerDelegateClass(const std::string& name, DelegateFactory factory) {
+    delegateClasses()[name] = std::move(factory);
+}
+
+void registerApplicationHookFactory(HookFactory factory) {
+    hookFactory() = std::move(factory);
+}
+
+int UIApplicationMain(int argc, char** argv, const char* /*principalClassName*/,
+                      const char* delegateClassName) {
+    platform::ParseResult parsed = platform::parseLaunchOptions(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(stderr, "vantrel: %s\nTry 'vantrel --help' for the options.\n",
+                     parsed.error.c_str());
+        return 2;
+    }
+    platform::LaunchOptions options = *parsed.options;
+    if (options.help) {
+        std::fputs(platform::launchUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vantrel %s\n", kVersion);
+        return 0;
+    }
+    if (options.headless)
+        options.fixedStep = true;
+
+    std::string error;
+    auto resources = platform::resourcesFolder(options.resources, &error);
+    if (!resources) {
+        std::fprintf(stderr, "vantrel: %s\n", error.c_str());
+        return 1;
+    }
+    std::filesystem::path documents;
+    if (auto found = platform::documentsFolder(options.dataDir, &error)) {
+        documents = *found;
+    } else {
+        std::fprintf(stderr, "vantrel: warning: %s; nothing will be saved\n", error.c_str());
+    }
+
+    // A bad script must never start the game.
+    std::unique_ptr<ApplicationHook> hook;
+    if (options.script && hookFactory()) {
+        std::string hookError;
+        hook = hookFactory()(options, &hookError);
+        if (!hook) {
+            std::fprintf(stderr, "vantrel: %s\n", hookError.c_str());
+            return 2;
+        }
+    }
+
+    auto factory = delegateClasses().find(delegateClassName ? delegateClassName : "");
+    if (factory == delegateClasses().end()) {
+        std::fprintf(stderr, "vantrel: no application delegate class named \"%s\"\n",
+                     delegateClassName ? delegateClassName : "");
+        return 1;
+    }
+
+    platform::DisplayOptions displayOptions;
+    displayOptions.headless = options.headless;
+    displayOptions.vsync = !options.fixedStep;
+    displayOptions.scale = options.scale;
+    displayOptions.fullscreen = options.fullscreen;
+    displayOptions.windowStateFile = windowStateFile(documents);
+    displayOptions.iconFile = *resources / "vantrel.png";
+    auto display = platform::Display::open(displayOptions, &error);
+    if (!display) {
+        std::fprintf(stderr, "vantrel: %s\n", error.c_str());
+        return 1;
+    }
+    bool vsync = display->hasVsync();
+
+    std::unique_ptr<platform::Clock> clock;
+    if (options.fixedStep)
+        clock = std::make_unique<platform::VirtualClock>();
+    else
+        clock = std::make_unique<platform::RealClock>();
+
+    UIApplication app(options, std::move(display), std::move(clock), *resources, documents);
+    app.setVsyncPacing(vsync);
+    if (hook)
+        app.setHook(std::move(hook));
+    app.setDelegate(factory->second());
+    app.delegate()->applicationDidFinishLaunching(app);
+    int status = app.run();
+    if (app.hook())
+        app.hook()->applicationWillExit(app, status);
+    // The delegate's destructor purges the director; it must go while the display is open.
+    app.setDelegate(nullptr);
+    return status;
+}
+
+}  // namespace views

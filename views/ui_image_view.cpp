@@ -1,0 +1,18 @@
+#include "views/ui_image_view.h"
+
+namespace views {
+
+void UIImageView::drawSelf(platform::Renderer& renderer, platform::Point origin) {
+    if (image_)
+        image_->drawInRect(renderer, {origin, frame().size});
+}
+
+void UIImageView::describe(ViewDescriber& out) const {
+    UIView::describe(out);
+    if (image_)
+        out.key("image", image_->name());
+    else
+        out.nullKey("image");
+}
+
+}  // namespace views

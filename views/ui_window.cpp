@@ -1,0 +1,361 @@
+#include "views/ui_window.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "views/ui_alert_view.h"
+#include "views/ui_application.h"
+#include "views/ui_text_field.h"
+
+namespace views {
+
+namespace {
+
+using platform::InputEvent;
+using platform::Key;
+
+/// The touch id of the tap that Space makes when nothing is focused.
+constexpr long long kKeyboardTouchId = std::numeric_limits<long long>::min() + 1;
+
+constexpr platform::Color4B kDimColour{0, 0, 0, 110};
+constexpr platform::Color4B kFocusRingColour{255, 196, 64, 255};
+constexpr float kFocusRingGap = 3;
+constexpr float kFocusRingWidth = 2;
+
+UITouch::Phase phaseOf(InputEvent::Type type) {
+    switch (type) {
+        case InputEvent::Type::TouchMoved:
+            return UITouch::Phase::Moved;
+        case InputEvent::Type::TouchEnded:
+            return UITouch::Phase::Ended;
+        case InputEvent::Type::TouchCancelled:
+            return UITouch::Phase::Cancelled;
+        default:
+            return UITouch::Phase::Began;
+    }
+}
+
+void collectFocusable(UIView& view, std::vector<UIView*>& out) {
+    if (view.isHidden() || !view.isUserInteractionEnabled())
+        return;
+    if (view.canBecomeFocused())
+        out.push_back(&view);
+    for (auto& sub : view.subviews()) collectFocusable(*sub, out);
+}
+
+bool offerKey(UIView& view, Key key) {
+    if (view.isHidden())
+        return false;
+    // Copies: a handler may take the screen down.
+    auto self = view.weak_from_this().lock();
+    auto subviews = view.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (offerKey(**it, key))
+            return true;
+    return view.unhandledKey(key);
+}
+
+}  // namespace
+
+UIWindow::UIWindow(platform::Rect frame) : UIView(frame) {}
+
+void UIWindow::handleEvent(const InputEvent& event) {
+    auto self = weak_from_this().lock();
+    switch (event.type) {
+        case InputEvent::Type::TouchBegan:
+            // A touch puts the keyboard's focus away, as consoles and desktops do.
+            ringVisible_ = false;
+            focused_.reset();
+            routeTouch(event);
+            break;
+        case InputEvent::Type::TouchMoved:
+        case InputEvent::Type::TouchEnded:
+        case InputEvent::Type::TouchCancelled:
+            routeTouch(event);
+            break;
+        case InputEvent::Type::Wheel: {
+            if (!alerts_.empty())
+                break;
+            for (UIView* v = viewAtPoint(event.point); v; v = v->superview())
+                if (v->scrollWheel(event.wheelY))
+                    break;
+            break;
+        }
+        case InputEvent::Type::Text:
+            if (UITextField* field = firstResponder())
+                field->insertText(event.text);
+            break;
+        case InputEvent::Type::KeyDown:
+            handleKey(event.key);
+            break;
+        default:
+            break;
+    }
+}
+
+void UIWindow::routeTouch(const InputEvent& event) {
+    UITouch touch;
+    touch.id = event.touchId;
+    touch.phase = phaseOf(event.type);
+    touch.locationInWindow = event.point;
+
+    auto isAlert = [this](const UIView* v) {
+        return std::any_of(alerts_.begin(), alerts_.end(),
+                           [v](const std::shared_ptr<UIAlertView>& a) { return a.get() == v; });
+    };
+
+    if (touch.phase == UITouch::Phase::Began) {
+        std::shared_ptr<UIView> target;
+        if (!alerts_.empty()) {
+            // Modal: only the topmost alert's panel takes touches.
+            auto& alert = alerts_.back();
+            if (platform::rectContainsPoint(alert->panelFrame(), event.point))
+                target = alert;
+        } else if (UIView* hit = hitTest(event.point)) {
+            target = hit->weak_from_this().lock();
+        }
+        if (!target)
+            return;
+        touchOwners_[touch.id] = target;
+        touch.view = target.get();
+        target->touchesBegan({touch});
+        return;
+    }
+
+    auto found = touchOwners_.find(touch.id);
+    if (found == touchOwners_.end())
+        return;
+    std::shared_ptr<UIView> owner = found->second.lock();
+    bool ends = touch.phase != UITouch::Phase::Moved;
+    if (ends)
+        touchOwners_.erase(found);
+    if (!owner)
+        return;
+    touch.view = owner.get();
+
+    if (isAlert(owner.get())) {
+        if (touch.phase == UITouch::Phase::Moved)
+            owner->touchesMoved({touch});
+        else if (touch.phase == UITouch::Phase::Ended)
+            owner->touchesEnded({touch});
+        else
+            owner->touchesCancelled({touch});
+        return;
+    }
+    if (owner->window() != this)
+        return;  // its screen went away meanwhile
+    if (!alerts_.empty()) {
+        // An alert came up while the touch was down: the view beneath never sees it end.
+        if (ends)
+            owner->touchesCancelled({touch});
+        return;
+    }
+    switch (touch.phase) {
+        case UITouch::Phase::Moved:
+            owner->touchesMoved({touch});
+            break;
+        case UITouch::Phase::Ended:
+            owner->touchesEnded({touch});
+            break;
+        default:
+            owner->touchesCancelled({touch});
+            break;
+    }
+}
+
+void UIWindow::handleKey(Key key) {
+    UITextField* field = firstResponder();
+
+    if (!alerts_.empty()) {
+        std::shared_ptr<UIAlertView> alert = alerts_.back();
+        int last = int(alert->buttonTitles().size()) - 1;
+        if (key == Key::Escape || key == Key::GamepadB) {
+            alert->pressButton(last);
+            return;
+        }
+        if (field) {
+            auto keep = field->weak_from_this().lock();
+            if (key == Key::Backspace)
+                field->deleteBackward();
+            else if (key == Key::Return)
+                field->returnPressed();
+            else
+                field->focusedKey(key);
+            return;
+        }
+        if (key == Key::Return || key == Key::Space || key == Key::GamepadA)
+            alert->pressButton(last);
+        return;  // modal: nothing beneath sees the key
+    }
+
+    if (field) {
+        auto keep = field->weak_from_this().lock();
+        if (key == Key::Backspace) {
+            field->deleteBackward();
+            return;
+        }
+        if (key == Key::Return) {
+            field->returnPressed();
+            return;
+        }
+        if (field->focusedKey(key))
+            return;
+    }
+
+    std::shared_ptr<UIView> focused = focused_.lock();
+    if (focused && (focused->window() != this || !focused->canBecomeFocused())) {
+        focused_.reset();
+        focused.reset();
+    }
+    if (focused && focused->focusedKey(key)) {
+        ringVisible_ = true;
+        return;
+    }
+    switch (key) {
+        case Key::Tab:
+        case Key::Down:
+        case Key::Right:
+            if (moveFocus(+1))
+                return;
+            break;
+        case Key::ShiftTab:
+        case Key::Up:
+        case Key::Left:
+            if (moveFocus(-1))
+                return;
+            break;
+        case Key::Return:
+        case Key::Space:
+        case Key::GamepadA:
+            if (focused) {
+                ringVisible_ = true;
+                focused->activate();
+                return;
+            }
+            if (key == Key::Space) {
+                // Space is a tap at the centre of the screen.
+                InputEvent tap;
+                tap.touchId = kKeyboardTouchId;
+                tap.point = {160, 240};
+                tap.type = InputEvent::Type::TouchBegan;
+                routeTouch(tap);
+                tap.type = InputEvent::Type::TouchEnded;
+                routeTouch(tap);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    offerUnhandledKey(key);
+}
+
+std::vector<UIView*> UIWindow::focusCandidates() {
+    std::vector<UIView*> out;
+    for (auto& sub : subviews()) collectFocusable(*sub, out);
+    // Screen order: top to bottom, then left to right.
+    std::stable_sort(out.begin(), out.end(), [](const UIView* a, const UIView* b) {
+        platform::Point pa = a->originInWindow(), pb = b->originInWindow();
+        if (pa.y != pb.y)
+            return pa.y < pb.y;
+        return pa.x < pb.x;
+    });
+    return out;
+}
+
+bool UIWindow::moveFocus(int direction) {
+    auto candidates = focusCandidates();
+    if (candidates.empty())
+        return false;
+    UIView* current = focusedView();
+    auto at = std::find(candidates.begin(), candidates.end(), current);
+    UIView* next;
+    if (at == candidates.end()) {
+        next = candidates.front();
+    } else {
+        long n = long(candidates.size());
+        long i = ((at - candidates.begin()) + direction + n) % n;
+        next = candidates[std::size_t(i)];
+    }
+    focused_ = next->weak_from_this();
+    ringVisible_ = true;
+    return true;
+}
+
+bool UIWindow::offerUnhandledKey(Key key) {
+    auto subviews = this->subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+        if (offerKey(**it, key))
+            return true;
+    return false;
+}
+
+void UIWindow::presentAlert(std::shared_ptr<UIAlertView> alert) {
+    if (!alert)
+        return;
+    if (std::find(alerts_.begin(), alerts_.end(), alert) != alerts_.end())
+        return;
+    alert->setVisible(true);
+    alerts_.push_back(std::move(alert));
+}
+
+void UIWindow::dismissAlert(UIAlertView* alert) {
+    auto found =
+        std::find_if(alerts_.begin(), alerts_.end(),
+                     [alert](const std::shared_ptr<UIAlertView>& a) { return a.get() == alert; });
+    if (found == alerts_.end())
+        return;
+    std::shared_ptr<UIAlertView> keep = *found;
+    alerts_.erase(found);
+    keep->setVisible(false);
+}
+
+UIAlertView* UIWindow::topmostAlert() const {
+    return alerts_.empty() ? nullptr : alerts_.back().get();
+}
+
+void UIWindow::setFirstResponder(UITextField* field) {
+    if (field == firstResponder())
+        return;
+    firstResponder_ = field;
+    firstResponderRef_ = field ? field->weak_from_this() : std::weak_ptr<UIView>();
+    if (!UIApplication::exists())
+        return;
+    if (field)
+        UIApplication::sharedApplication().events().startTextInput();
+    else
+        UIApplication::sharedApplication().events().stopTextInput();
+}
+
+UITextField* UIWindow::firstResponder() const {
+    return firstResponderRef_.expired() ? nullptr : firstResponder_;
+}
+
+void UIWindow::setFocusedView(UIView* view) {
+    focused_ = view ? view->weak_from_this() : std::weak_ptr<UIView>();
+}
+
+void UIWindow::draw(platform::Renderer& renderer, platform::Point superOrigin) {
+    UIView::draw(renderer, superOrigin);
+    if (!alerts_.empty()) {
+        renderer.fillRect(bounds(), kDimColour);
+        auto alerts = alerts_;
+        for (auto& alert : alerts) alert->drawAlert(renderer);
+        return;
+    }
+    if (ringVisible_)
+        drawFocusRing(renderer);
+}
+
+void UIWindow::drawFocusRing(platform::Renderer& renderer) {
+    UIView* view = focusedView();
+    if (!view || view->window() != this || !view->canBecomeFocused())
+        return;
+    platform::Point o = view->originInWindow();
+    platform::Size s = view->frame().size;
+    platform::Rect ring{{o.x - kFocusRingGap, o.y - kFocusRingGap},
+                        {s.width + 2 * kFocusRingGap, s.height + 2 * kFocusRingGap}};
+    renderer.strokeRect(ring, kFocusRingWidth, kFocusRingColour);
+}
+
+}  // namespace views
