@@ -32,7 +32,8 @@ public:
     void sleep(double seconds) override { advance(seconds); }
     bool isVirtual() const override { return true; }
     void advance(double seconds) {
-        if (seconds > 0) now_ += seconds;
+        if (seconds > 0)
+            now_ += seconds;
     }
 
 private:

@@ -15,14 +15,17 @@ namespace platform {
 
 struct DisplayOptions {
     bool headless = false;
-    bool vsync = true;     // ask for present to wait for the display's refresh
-    int scale = 0;         // 0: the remembered size, else x2
+    bool vsync = true;  // ask for present to wait for the display's refresh
+    int scale = 0;      // 0: the remembered size, else x2
     bool fullscreen = false;
     std::optional<std::filesystem::path> windowStateFile;  // where the size is remembered
     std::string title = "vantrel";
     std::optional<std::filesystem::path> iconFile;
 };
 
+/// Order of teardown: every Texture, the FontLibrary, the audio player, the EventPump and the
+/// Haptics must be gone before the Display, which quits the SDL subsystems it started and, if
+/// no other subsystem is still up, SDL itself. SDL_ttf and SDL_mixer are shut by their owners.
 class Display {
 public:
     static constexpr int kLogicalWidth = 320;
@@ -61,6 +64,9 @@ private:
     bool headless_ = false;
     bool vsync_ = false;
     std::optional<std::filesystem::path> stateFile_;
+    unsigned sdlSubsystems_ = 0;  // what open() started, quit by the destructor
+    int windowedWidth_ = 0;       // the last size in a window, remembered across full screen
+    int windowedHeight_ = 0;
 };
 
 }  // namespace platform

@@ -3,11 +3,14 @@
 // (m/s^2 / 9.80665), else a gamepad's left stick, else the Left/Right arrow keys (held: eases
 // toward -/+0.35 g; released: back to 0). SIGINT and SIGTERM become Terminate.
 
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "platform/input_event.h"
 #include "platform/sdl_handles.h"
+
+union SDL_Event;
 
 namespace platform {
 
@@ -34,6 +37,11 @@ public:
     void stopTextInput();
 
 private:
+    void handle(const SDL_Event& event, std::vector<InputEvent>& out);
+    void setActive(bool active, std::vector<InputEvent>& out);
+    void openController(int deviceIndex);
+    void openSensor();
+
     Display* display_;
     Haptics* haptics_;
     SensorPtr sensor_;
@@ -42,6 +50,14 @@ private:
     float keyTilt_ = 0;
     bool leftHeld_ = false;
     bool rightHeld_ = false;
+    unsigned sdlSubsystems_ = 0;  // what the pump started, quit with it
+    bool sensorTried_ = false;
+    bool active_ = true;                  // life-cycle state, so focus changes are reported once
+    bool mouseDown_ = false;              // the left button's touch is in progress
+    Point mousePoint_;                    // where that touch last was on screen
+    Point pointer_;                       // the pointer's last position, for the wheel
+    std::map<long long, Point> fingers_;  // touches in progress by id
+    double wallOffset_ = 0;               // wall clock minus monotonic clock, for clock jumps
 };
 
 }  // namespace platform

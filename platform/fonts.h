@@ -13,12 +13,14 @@
 #include "platform/renderer.h"
 #include "platform/sdl_handles.h"
 
+struct _FcConfig;
+
 namespace platform {
 
 struct FontFile {
     std::string path;
-    int index = 0;        // face index inside the file (TTF_OpenFontIndex)
-    std::string family;   // the family fontconfig returned
+    int index = 0;       // face index inside the file (TTF_OpenFontIndex)
+    std::string family;  // the family fontconfig returned
 };
 
 class FontLibrary {
@@ -48,6 +50,7 @@ private:
     std::map<std::string, std::optional<FontFile>> resolved_;
     std::map<std::pair<std::string, int>, FontPtr> open_;
     bool ttfReady_ = false;
+    _FcConfig* config_ = nullptr;  // our own fontconfig configuration, destroyed with us
 };
 
 }  // namespace platform

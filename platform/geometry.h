@@ -30,13 +30,14 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-inline Rect makeRect(float x, float y, float w, float h) { return Rect{{x, y}, {w, h}}; }
+inline Rect makeRect(float x, float y, float w, float h) {
+    return Rect{{x, y}, {w, h}};
+}
 
 /// True when the two rectangles share an area of positive size. Rectangles that only touch
 /// along an edge do not intersect.
 inline bool rectIntersectsRect(const Rect& a, const Rect& b) {
-    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
-           b.minY() < a.maxY();
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
 /// True when p lies inside r; the left and top edges count as inside, the right and bottom not.

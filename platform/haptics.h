@@ -18,7 +18,8 @@ public:
 
 private:
     _SDL_GameController* controller_ = nullptr;  // owned by the event pump
-    HapticPtr haptic_;
+    HapticPtr haptic_;  // the first rumble-capable haptic device, opened on first use
+    bool hapticTried_ = false;
     int count_ = 0;
 };
 

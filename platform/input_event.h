@@ -46,7 +46,7 @@ struct InputEvent {
     };
 
     Type type = Type::TouchBegan;
-    Point point;       // touches and wheel, logical points
+    Point point;            // touches and wheel, logical points
     long long touchId = 0;  // stable per finger / the mouse
     Key key = Key::None;
     std::string text;

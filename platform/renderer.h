@@ -63,9 +63,8 @@ public:
     /// cannot be decoded; never throws.
     std::shared_ptr<Texture> loadTexture(const std::string& path);
     /// Makes a texture of an RGBA32 pixel buffer (w*h*4 bytes), pointSize given in points.
-    std::shared_ptr<Texture> createTexture(const std::uint32_t* rgba, int w, int h,
-                                           Size pointSize);
-    /// Takes ownership of the surface's pixels as a texture.
+    std::shared_ptr<Texture> createTexture(const std::uint32_t* rgba, int w, int h, Size pointSize);
+    /// Copies the surface's pixels into a texture; the caller keeps (and frees) the surface.
     std::shared_ptr<Texture> createTexture(SDL_Surface* surface, Size pointSize);
 
     void clear(Color4B colour);
@@ -84,10 +83,18 @@ public:
     void setRecorder(std::function<void(const DrawCall&)> recorder);
 
 private:
+    void applyClip();
+
     SDL_Renderer* renderer_;
     float pixelScale_;
     std::vector<Rect> clips_;
+    bool clippedOut_ = false;  // the current clip is empty: nothing draws
     std::function<void(const DrawCall&)> recorder_;
+    // The modulation last set on the texture with this id, so drawing the same texture again
+    // (the common case: a sheet of sprites) does not touch SDL's state at all.
+    std::uint32_t lastTextureId_ = 0;
+    Color4B lastTint_;
+    BlendMode lastBlend_ = BlendMode::Alpha;
 };
 
 }  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/documents.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <memory>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+void setError(std::string* error, std::string message) {
+    if (error)
+        *error = std::move(message);
+}
+
+bool isFolder(const std::filesystem::path& p) {
+    std::error_code ec;
+    return !p.empty() && std::filesystem::is_directory(p, ec);
+}
+
+std::optional<std::filesystem::path> ensureFolder(const std::filesystem::path& folder,
+                                                  std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!isFolder(folder)) {
+        setError(error, "vantrel: cannot create the documents folder " + folder.string() +
+                            (ec ? " (" + ec.message() + ")" : std::string()) +
+                            ". Give a writable one with --data-dir DIR.");
+        return std::nullopt;
+    }
+    return folder;
+}
+
+/// The folder holding the running binary, from /proc (Linux).
+std::optional<std::filesystem::path> executableFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty())
+        return std::nullopt;
+    return exe.parent_path();
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> documentsFolder(
+    const std::optional<std::filesystem::path>& override, std::string* error) {
+    if (override)
+        return ensureFolder(*override, error);
+    // SDL_GetPrefPath needs no SDL_Init; it reads XDG_DATA_HOME or HOME.
+    std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("vantrel", "vantrel"),
+                                                    &SDL_free);
+    if (!pref) {
+        setError(error, std::string("vantrel: no folder for saved data (") + SDL_GetError() +
+                            "). Set HOME or XDG_DATA_HOME, or give --data-dir DIR.");
+        return std::nullopt;
+    }
+    return ensureFolder(std::filesystem::path(pref.get()) / "Documents", error);
+}
+
+std::optional<std::filesystem::path> resourcesFolder(
+    const std::optional<std::filesystem::path>& override, std::string* error) {
+    if (override) {
+        if (isFolder(*override))
+            return *override;
+        setError(error, "vantrel: resources folder " + override->string() +
+                            " not found. Give the folder of the game's images and sounds with "
+                            "--resources DIR.");
+        return std::nullopt;
+    }
+    const std::filesystem::path installed = VANTREL_INSTALLED_RESOURCES;
+    if (isFolder(installed))
+        return installed;
+    // A relocated install: <prefix>/bin/vantrel next to <prefix>/share/vantrel/Resources.
+    if (const auto bin = executableFolder()) {
+        const auto relocated = (*bin / ".." / "share" / "vantrel" / "Resources").lexically_normal();
+        if (isFolder(relocated))
+            return relocated;
+    }
+    const std::filesystem::path source = VANTREL_SOURCE_RESOURCES;
+    if (isFolder(source))
+        return source;
+    setError(error, "vantrel: no resources folder (looked in " + installed.string() + " and " +
+                        source.string() + "). Install the game or give --resources DIR.");
+    return std::nullopt;
+}
+
+}  // namespace platform

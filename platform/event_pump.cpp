@@ -1,0 +1,406 @@
+#include "platform/event_pump.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/display.h"
+#include "platform/haptics.h"
+
+namespace platform {
+
+namespace {
+
+constexpr float kScreenWidth = 320;
+constexpr float kScreenHeight = 480;
+constexpr float kStandardGravity = 9.80665f;
+constexpr float kKeyTilt = 0.35f;        // g while an arrow key is held
+constexpr double kKeyTiltEasing = 0.15;  // seconds: the time constant of the approach
+constexpr float kStickFullTilt = 0.5f;   // g at full stick
+constexpr float kStickDeadZone = 0.12f;  // of the stick's travel
+constexpr double kClockJumpSeconds = 2.0;
+
+bool onScreen(Point p) {
+    return p.x >= 0 && p.x < kScreenWidth && p.y >= 0 && p.y < kScreenHeight;
+}
+
+double wallMinusMonotonic() {
+    using namespace std::chrono;
+    const double wall = duration<double>(system_clock::now().time_since_epoch()).count();
+    const double mono = duration<double>(steady_clock::now().time_since_epoch()).count();
+    return wall - mono;
+}
+
+InputEvent touch(InputEvent::Type type, Point p, long long id) {
+    InputEvent e;
+    e.type = type;
+    e.point = p;
+    e.touchId = id;
+    return e;
+}
+
+InputEvent keyDown(Key key) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = key;
+    return e;
+}
+
+InputEvent plain(InputEvent::Type type) {
+    InputEvent e;
+    e.type = type;
+    return e;
+}
+
+/// The game's key for an SDL key press, or Key::None.
+Key keyFor(SDL_Keycode sym, Uint16 mod) {
+    switch (sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_TAB:
+            return (mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_DELETE:
+            return Key::Delete;
+        default:
+            return Key::None;
+    }
+}
+
+/// Keys that mean something when held down and repeating.
+bool repeats(Key key) {
+    return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down ||
+           key == Key::Backspace || key == Key::Delete || key == Key::PageUp ||
+           key == Key::PageDown;
+}
+
+Key keyForButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::GamepadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::GamepadB;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::Right;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::Return;
+        default:
+            return Key::None;
+    }
+}
+
+}  // namespace
+
+EventPump::EventPump(Display* display, Haptics* haptics)
+    : display_(display), haptics_(haptics), wallOffset_(wallMinusMonotonic()) {
+    // Reference-counted by SDL: these stay up while the pump lives, whoever else uses them.
+    // The events subsystem also turns SIGINT and SIGTERM into SDL_QUIT.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+        sdlSubsystems_ |= SDL_INIT_EVENTS;
+    for (Uint32 optional :
+         {static_cast<Uint32>(SDL_INIT_GAMECONTROLLER), static_cast<Uint32>(SDL_INIT_SENSOR)}) {
+        if (SDL_InitSubSystem(optional) == 0)
+            sdlSubsystems_ |= optional;
+    }
+    // Text arrives only while a text field asks for it.
+    SDL_StopTextInput();
+}
+
+EventPump::~EventPump() {
+    if (haptics_)
+        haptics_->setController(nullptr);
+    controller_.reset();
+    sensor_.reset();
+    if (sdlSubsystems_ != 0)
+        SDL_QuitSubSystem(sdlSubsystems_);
+}
+
+std::vector<InputEvent> EventPump::poll() {
+    std::vector<InputEvent> out;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event, out);
+
+    const double offset = wallMinusMonotonic();
+    if (std::abs(offset - wallOffset_) > kClockJumpSeconds) {
+        wallOffset_ = offset;
+        out.push_back(plain(InputEvent::Type::TimeChange));
+    }
+    return out;
+}
+
+void EventPump::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
+    using Type = InputEvent::Type;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+                break;
+            }
+            const Point p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            pointer_ = p;
+            if (mouseDown_ || !onScreen(p))
+                break;
+            mouseDown_ = true;
+            mousePoint_ = p;
+            out.push_back(touch(Type::TouchBegan, p, 0));
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            const Point p{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            pointer_ = p;
+            if (!mouseDown_ || !onScreen(p))
+                break;
+            mousePoint_ = p;
+            out.push_back(touch(Type::TouchMoved, p, 0));
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
+                break;
+            }
+            const Point p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            pointer_ = p;
+            if (!mouseDown_)
+                break;
+            mouseDown_ = false;
+            // Let go over the letterbox: nothing may stay pressed, but it is no tap either.
+            if (onScreen(p)) {
+                out.push_back(touch(Type::TouchEnded, p, 0));
+            } else {
+                out.push_back(touch(Type::TouchCancelled, mousePoint_, 0));
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            float y = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                y = -y;
+            if (y == 0 || !onScreen(pointer_))
+                break;
+            InputEvent e = plain(Type::Wheel);
+            e.point = pointer_;
+            e.wheelY = y;
+            out.push_back(e);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger ids are SDL's (any 64-bit number); +1 keeps them clear of the mouse's 0.
+            const long long id = static_cast<long long>(event.tfinger.fingerId) + 1;
+            const Point p{event.tfinger.x * kScreenWidth, event.tfinger.y * kScreenHeight};
+            const auto found = fingers_.find(id);
+            if (event.type == SDL_FINGERDOWN) {
+                if (found != fingers_.end() || !onScreen(p))
+                    break;
+                fingers_[id] = p;
+                out.push_back(touch(Type::TouchBegan, p, id));
+            } else if (event.type == SDL_FINGERMOTION) {
+                if (found == fingers_.end() || !onScreen(p))
+                    break;
+                found->second = p;
+                out.push_back(touch(Type::TouchMoved, p, id));
+            } else {
+                if (found == fingers_.end())
+                    break;
+                const Point last = found->second;
+                fingers_.erase(found);
+                if (onScreen(p)) {
+                    out.push_back(touch(Type::TouchEnded, p, id));
+                } else {
+                    out.push_back(touch(Type::TouchCancelled, last, id));
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            const SDL_Keycode sym = event.key.keysym.sym;
+            const Uint16 mod = event.key.keysym.mod;
+            if (sym == SDLK_F11 ||
+                ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
+                if (!event.key.repeat && display_ != nullptr)
+                    display_->toggleFullscreen();
+                break;
+            }
+            if (sym == SDLK_LEFT)
+                leftHeld_ = true;
+            if (sym == SDLK_RIGHT)
+                rightHeld_ = true;
+            const Key key = keyFor(sym, mod);
+            if (key == Key::None || (event.key.repeat && !repeats(key)))
+                break;
+            out.push_back(keyDown(key));
+            break;
+        }
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_LEFT)
+                leftHeld_ = false;
+            if (event.key.keysym.sym == SDLK_RIGHT)
+                rightHeld_ = false;
+            break;
+        case SDL_TEXTINPUT: {
+            InputEvent e = plain(Type::Text);
+            e.text = event.text.text;
+            if (!e.text.empty())
+                out.push_back(std::move(e));
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!controller_)
+                openController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                                   controller_.get())) == event.cdevice.which) {
+                if (haptics_)
+                    haptics_->setController(nullptr);
+                controller_.reset();
+                // Another pad may still be plugged in.
+                for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
+                    if (SDL_IsGameController(i))
+                        openController(i);
+                }
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN: {
+            if (!controller_ || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                                    controller_.get())) != event.cbutton.which) {
+                break;
+            }
+            const Key key = keyForButton(event.cbutton.button);
+            if (key != Key::None)
+                out.push_back(keyDown(key));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    setActive(false, out);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    setActive(true, out);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (display_ != nullptr)
+                        display_->windowResized();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_LOWMEMORY:
+            out.push_back(plain(Type::MemoryWarning));
+            break;
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            out.push_back(plain(Type::Terminate));
+            break;
+        default:
+            break;
+    }
+}
+
+void EventPump::setActive(bool active, std::vector<InputEvent>& out) {
+    if (active == active_)
+        return;
+    active_ = active;
+    out.push_back(plain(active ? InputEvent::Type::BecomeActive : InputEvent::Type::ResignActive));
+}
+
+void EventPump::openController(int deviceIndex) {
+    controller_.reset(SDL_GameControllerOpen(deviceIndex));
+    if (haptics_)
+        haptics_->setController(controller_.get());
+}
+
+void EventPump::openSensor() {
+    sensorTried_ = true;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+            sensor_.reset(SDL_SensorOpen(i));
+            if (sensor_)
+                return;
+        }
+    }
+}
+
+float EventPump::tiltX(double dt) {
+    // The key tilt eases every frame, whichever source wins, so it never jumps when the
+    // override or a pad goes away.
+    if (dt > 0) {
+        const float target =
+            kKeyTilt * (static_cast<float>(rightHeld_) - static_cast<float>(leftHeld_));
+        const float k = static_cast<float>(1 - std::exp(-dt / kKeyTiltEasing));
+        keyTilt_ += (target - keyTilt_) * k;
+        if (target == 0 && std::abs(keyTilt_) < 1e-4f)
+            keyTilt_ = 0;
+    }
+    if (override_)
+        return *override_;
+
+    if (!sensorTried_)
+        openSensor();
+    if (sensor_) {
+        float data[3] = {0, 0, 0};
+        if (SDL_SensorGetData(sensor_.get(), data, 3) == 0) {
+            // SDL reports the force that holds the device up (+y at rest, upright); the game
+            // wants gravity's pull, so tilting the right side down reads positive.
+            return -data[0] / kStandardGravity;
+        }
+    }
+    if (controller_) {
+        const float raw = static_cast<float>(
+            SDL_GameControllerGetAxis(controller_.get(), SDL_CONTROLLER_AXIS_LEFTX));
+        const float stick = std::clamp(raw / 32767.0f, -1.0f, 1.0f);
+        if (std::abs(stick) > kStickDeadZone) {
+            const float beyond = (std::abs(stick) - kStickDeadZone) / (1 - kStickDeadZone);
+            return std::copysign(beyond * kStickFullTilt, stick);
+        }
+    }
+    return keyTilt_;
+}
+
+void EventPump::startTextInput() {
+    SDL_StartTextInput();
+}
+
+void EventPump::stopTextInput() {
+    SDL_StopTextInput();
+}
+
+}  // namespace platform

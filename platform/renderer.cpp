@@ -1,0 +1,218 @@
+#include "platform/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+namespace platform {
+
+namespace {
+
+std::uint32_t nextTextureId() {
+    static std::atomic<std::uint32_t> counter{0};
+    return ++counter;
+}
+
+SDL_BlendMode toSdl(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+SDL_FRect toSdl(const Rect& r) {
+    return {r.origin.x, r.origin.y, r.size.width, r.size.height};
+}
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX());
+    const float y0 = std::max(a.minY(), b.minY());
+    const float x1 = std::min(a.maxX(), b.maxX());
+    const float y1 = std::min(a.maxY(), b.maxY());
+    return makeRect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+std::shared_ptr<Texture> wrap(SDL_Texture* raw, Size pointSize) {
+    if (raw == nullptr)
+        return nullptr;
+    TexturePtr texture(raw);
+    int w = 0;
+    int h = 0;
+    if (SDL_QueryTexture(raw, nullptr, nullptr, &w, &h) != 0)
+        return nullptr;
+    SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
+    return std::make_shared<Texture>(std::move(texture), w, h, pointSize.width, pointSize.height);
+}
+
+}  // namespace
+
+Texture::Texture(TexturePtr texture, int pixelWidth, int pixelHeight, float pointWidth,
+                 float pointHeight)
+    : texture_(std::move(texture)),
+      pixelWidth_(pixelWidth),
+      pixelHeight_(pixelHeight),
+      pointWidth_(pointWidth),
+      pointHeight_(pointHeight),
+      id_(nextTextureId()) {}
+
+Renderer::Renderer(SDL_Renderer* renderer, float pixelScale)
+    : renderer_(renderer), pixelScale_(pixelScale) {}
+
+std::shared_ptr<Texture> Renderer::loadTexture(const std::string& path) {
+    SurfacePtr surface(IMG_Load(path.c_str()));
+    if (!surface)
+        return nullptr;
+    const Size points{static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    return createTexture(surface.get(), points);
+}
+
+std::shared_ptr<Texture> Renderer::createTexture(const std::uint32_t* rgba, int w, int h,
+                                                 Size pointSize) {
+    if (rgba == nullptr || w <= 0 || h <= 0)
+        return nullptr;
+    // The surface only borrows the caller's buffer for the copy below.
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(rgba), w, h,
+                                                          32, w * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface)
+        return nullptr;
+    return createTexture(surface.get(), pointSize);
+}
+
+std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface, Size pointSize) {
+    if (surface == nullptr || renderer_ == nullptr)
+        return nullptr;
+    return wrap(SDL_CreateTextureFromSurface(renderer_, surface), pointSize);
+}
+
+void Renderer::clear(Color4B colour) {
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::drawTexture(const Texture& texture, const Rect& source, const Rect& dest,
+                           Color4B tint, BlendMode blend) {
+    if (recorder_)
+        recorder_(DrawCall{texture.id(), source, dest, tint, blend});
+    if (clippedOut_)
+        return;
+    SDL_Texture* sdl = texture.sdl();
+    if (texture.id() != lastTextureId_ || !(tint == lastTint_) || blend != lastBlend_) {
+        SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(sdl, tint.a);
+        SDL_SetTextureBlendMode(sdl, toSdl(blend));
+        lastTextureId_ = texture.id();
+        lastTint_ = tint;
+        lastBlend_ = blend;
+    }
+    const SDL_Rect src{static_cast<int>(std::lround(source.origin.x)),
+                       static_cast<int>(std::lround(source.origin.y)),
+                       static_cast<int>(std::lround(source.size.width)),
+                       static_cast<int>(std::lround(source.size.height))};
+    const SDL_FRect dst = toSdl(dest);
+    SDL_RenderCopyF(renderer_, sdl, &src, &dst);
+}
+
+void Renderer::fillRect(const Rect& rect, Color4B colour) {
+    if (clippedOut_ || rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    const SDL_FRect r = toSdl(rect);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void Renderer::fillRoundedRect(const Rect& rect, float radius, Color4B colour) {
+    if (clippedOut_ || rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    radius = std::clamp(radius, 0.0f, std::min(rect.size.width, rect.size.height) / 2);
+    if (radius < 0.5f) {
+        fillRect(rect, colour);
+        return;
+    }
+    // A fan of triangles from the centre over the outline: four quarter circles joined by
+    // the straight edges. Enough segments that the corners look round at x3.
+    constexpr int kSegments = 8;
+    const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
+    const float cx = rect.origin.x + rect.size.width / 2;
+    const float cy = rect.origin.y + rect.size.height / 2;
+    const struct {
+        float x, y, startAngle;
+    } corners[4] = {
+        {rect.maxX() - radius, rect.minY() + radius, -std::numbers::pi_v<float> / 2},
+        {rect.maxX() - radius, rect.maxY() - radius, 0},
+        {rect.minX() + radius, rect.maxY() - radius, std::numbers::pi_v<float> / 2},
+        {rect.minX() + radius, rect.minY() + radius, std::numbers::pi_v<float>},
+    };
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(1 + 4 * (kSegments + 1));
+    vertices.push_back(SDL_Vertex{{cx, cy}, c, {0, 0}});
+    for (const auto& corner : corners) {
+        for (int i = 0; i <= kSegments; ++i) {
+            const float a = corner.startAngle + (std::numbers::pi_v<float> / 2) * i / kSegments;
+            vertices.push_back(SDL_Vertex{
+                {corner.x + radius * std::cos(a), corner.y + radius * std::sin(a)}, c, {0, 0}});
+        }
+    }
+    const int outline = static_cast<int>(vertices.size()) - 1;
+    std::vector<int> indices;
+    indices.reserve(static_cast<std::size_t>(outline) * 3);
+    for (int i = 0; i < outline; ++i) {
+        indices.push_back(0);
+        indices.push_back(1 + i);
+        indices.push_back(1 + (i + 1) % outline);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void Renderer::strokeRect(const Rect& rect, float width, Color4B colour) {
+    if (width <= 0)
+        return;
+    const float w = std::min(width, std::min(rect.size.width, rect.size.height) / 2);
+    if (w <= 0)
+        return;
+    fillRect(makeRect(rect.minX(), rect.minY(), rect.size.width, w), colour);
+    fillRect(makeRect(rect.minX(), rect.maxY() - w, rect.size.width, w), colour);
+    fillRect(makeRect(rect.minX(), rect.minY() + w, w, rect.size.height - 2 * w), colour);
+    fillRect(makeRect(rect.maxX() - w, rect.minY() + w, w, rect.size.height - 2 * w), colour);
+}
+
+void Renderer::pushClip(const Rect& rect) {
+    clips_.push_back(clips_.empty() ? rect : intersection(clips_.back(), rect));
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (!clips_.empty())
+        clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
+    if (clips_.empty()) {
+        clippedOut_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // SDL's clip rectangle is in logical points (it scales it with the logical size) but
+    // whole numbers: round outward so a clip never cuts into what it should show. An empty
+    // rectangle would switch SDL's clipping off, so an empty clip skips drawing instead.
+    const Rect& r = clips_.back();
+    const int x0 = static_cast<int>(std::floor(r.minX()));
+    const int y0 = static_cast<int>(std::floor(r.minY()));
+    const int x1 = static_cast<int>(std::ceil(r.maxX()));
+    const int y1 = static_cast<int>(std::ceil(r.maxY()));
+    clippedOut_ = r.size.width <= 0 || r.size.height <= 0 || x1 <= x0 || y1 <= y0;
+    if (clippedOut_)
+        return;
+    const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void Renderer::setRecorder(std::function<void(const DrawCall&)> recorder) {
+    recorder_ = std::move(recorder);
+}
+
+}  // namespace platform
