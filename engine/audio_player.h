@@ -24,6 +24,8 @@ public:
     /// Plays the track from its start (looped forever when loop is true).
     void playBackgroundMusic(const std::string& file, bool loop);
     void stopBackgroundMusic();
+    /// True from playBackgroundMusic until stopBackgroundMusic, as the game asked, also with
+    /// no audio device or a missing file (the player then plays silence).
     bool isBackgroundMusicPlaying() const;
     /// 0 to 1 (clamped).
     void setBackgroundMusicVolume(float volume);
@@ -45,13 +47,14 @@ public:
 private:
     std::filesystem::path root_;
     bool open_ = false;
-    MusicPtr track_;
+    platform::MusicPtr track_;
     std::optional<std::string> music_;
     bool musicPlaying_ = false;  // what was asked, for when there is no device
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
-    std::map<std::string, ChunkPtr> effects_;
+    std::map<std::string, platform::ChunkPtr> effects_;
     std::vector<std::string> effectsPlayed_;
+    bool audioSubsystem_ = false;  // this player initialised SDL's audio
 };
 
 }  // namespace engine

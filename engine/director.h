@@ -8,9 +8,11 @@
 // running layer, then runs the scheduler and the actions unless paused; the engine's view
 // draws the running scene when the window draws.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/action_manager.h"
 #include "engine/audio_player.h"
@@ -21,6 +23,7 @@
 #include "platform/geometry.h"
 #include "platform/renderer.h"
 #include "views/frame_observer.h"
+#include "views/ui_touch.h"
 
 namespace views {
 class UIView;
@@ -28,6 +31,9 @@ class UIWindow;
 }  // namespace views
 
 namespace engine {
+
+using platform::Point;
+using platform::Size;
 
 class Scene;
 class Layer;
@@ -50,6 +56,10 @@ struct EngineServices {
 
 class Director final : public views::FrameObserver {
 public:
+    /// The portrait window in points (what winSize() returns).
+    static constexpr float kWinWidth = 320;
+    static constexpr float kWinHeight = 480;
+
     /// The shared director, made on first use. Needs the UIApplication to exist.
     static Director& sharedDirector();
     /// Destroys the shared director (the application delegate does this last).
@@ -114,10 +124,17 @@ public:
     /// are enabled (views call this).
     void dispatchTouches(int phase, const std::vector<views::UITouch>& touches);
 
+    /// The soft white disc every particle emitter draws with (made once, on first use).
+    const std::shared_ptr<platform::Texture>& particleTexture();
+    /// A new seed for an emitter's own random numbers (deterministic from run to run).
+    std::uint32_t nextEmitterSeed() { return emitterSeed_ += 0x9E3779B9u; }
+
     ~Director() override;
 
 private:
     explicit Director(EngineServices services);
+    /// Stops and releases the running and the pending scene (end, purge, destruction).
+    void releaseScenes();
 
     EngineServices services_;
 
@@ -136,6 +153,8 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SpriteFrameCache> frames_;
     std::unique_ptr<AudioPlayer> audio_;
+    std::shared_ptr<platform::Texture> particleTexture_;
+    std::uint32_t emitterSeed_ = 0x2545F491u;
 };
 
 }  // namespace engine

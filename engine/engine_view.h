@@ -13,6 +13,8 @@ public:
     EngineView(Director& director, platform::Rect frame);
     std::string className() const override { return "EAGLView"; }
     void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
+    /// Every touch that reaches the engine's view is the running layer's.
+    bool takesTouches() const override { return true; }
     bool touchesBegan(const std::vector<views::UITouch>& touches) override;
     bool touchesMoved(const std::vector<views::UITouch>& touches) override;
     bool touchesEnded(const std::vector<views::UITouch>& touches) override;

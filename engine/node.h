@@ -21,6 +21,7 @@
 namespace engine {
 
 using platform::Color3B;
+using platform::makeRect;
 using platform::Point;
 using platform::Rect;
 using platform::Size;

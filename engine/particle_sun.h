@@ -28,6 +28,7 @@ public:
     void setDuration(float s) { duration_ = s; }
     float duration() const { return duration_; }
     std::size_t particleCount() const { return particles_.size(); }
+    /// Still emitting, or particles still alive (something to show).
     bool isActive() const;
 
     void onEnter() override;

@@ -14,6 +14,7 @@ namespace engine {
 class Sprite : public Node {
 public:
     Sprite() = default;
+    ~Sprite() override;
     /// rect is in image pixels, origin at the image's top left.
     static std::shared_ptr<Sprite> create(const std::string& file, Rect rect);
     /// The whole image.

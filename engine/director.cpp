@@ -1,0 +1,277 @@
+#include "engine/director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine_view.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
+#include "views/ui_application.h"
+#include "views/ui_window.h"
+
+namespace engine {
+
+namespace {
+
+// The singleton and the services waiting for it: the engine's one global object.
+struct Shared {
+    std::unique_ptr<Director> director;
+    std::optional<EngineServices> services;
+};
+
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+}  // namespace
+
+Director& Director::sharedDirector() {
+    Shared& s = shared();
+    if (!s.director) {
+        EngineServices services;
+        if (s.services) {
+            services = *s.services;
+        } else if (views::UIApplication::exists()) {
+            auto& app = views::UIApplication::sharedApplication();
+            services = {&app.renderer(), &app.fonts(), app.resourcesFolder()};
+        }
+        if (!services.renderer || !services.fonts) {
+            std::fprintf(stderr,
+                         "vantrel: the director needs the application (or setServices) first\n");
+            std::abort();
+        }
+        s.director.reset(new Director(std::move(services)));
+    }
+    return *s.director;
+}
+
+void Director::purgeSharedDirector() {
+    Shared& s = shared();
+    if (s.director) {
+        // Scenes go while the director is still there for their nodes' destructors.
+        s.director->releaseScenes();
+        s.director.reset();
+    }
+    s.services.reset();
+}
+
+bool Director::hasSharedDirector() {
+    return shared().director != nullptr;
+}
+
+void Director::setServices(EngineServices services) {
+    shared().services = std::move(services);
+}
+
+Director::Director(EngineServices services) : services_(std::move(services)) {
+    textures_ = std::make_unique<TextureCache>(*services_.renderer, services_.resources);
+    frames_ = std::make_unique<SpriteFrameCache>(*textures_);
+    audio_ = std::make_unique<AudioPlayer>(services_.resources);
+}
+
+Director::~Director() {
+    releaseScenes();
+    if (view_ && view_->superview())
+        view_->removeFromSuperview();
+    view_.reset();
+    if (attached_ && views::UIApplication::exists())
+        views::UIApplication::sharedApplication().removeFrameObserver(this);
+    attached_ = false;
+    // Then what the nodes used: frames hold textures, the cache holds the rest.
+    frames_.reset();
+    particleTexture_.reset();
+    textures_.reset();
+    audio_.reset();
+}
+
+void Director::releaseScenes() {
+    std::shared_ptr<Scene> next = std::move(next_);
+    next.reset();
+    if (std::shared_ptr<Scene> old = std::move(running_)) {
+        if (old->isRunning())
+            old->onExit();
+        old->cleanup();
+    }
+}
+
+bool Director::setDirectorType(DirectorType type) {
+    if (type == DirectorType::DisplayLink) {
+        // The display link needs a real clock and a display that waits for its refresh.
+        if (!views::UIApplication::exists())
+            return false;
+        auto& app = views::UIApplication::sharedApplication();
+        if (!app.display().hasVsync() || app.clock().isVirtual())
+            return false;
+    }
+    Director& director = sharedDirector();
+    director.type_ = type;
+    if (director.attached_ && views::UIApplication::exists())
+        views::UIApplication::sharedApplication().setVsyncPacing(type == DirectorType::DisplayLink);
+    return true;
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (!(seconds > 0))
+        return;
+    animationInterval_ = seconds;
+    if (attached_ && views::UIApplication::exists())
+        views::UIApplication::sharedApplication().setFrameInterval(seconds);
+}
+
+bool Director::attachInWindow(views::UIWindow& window) {
+    if (view_)
+        return false;
+    view_ = std::make_shared<EngineView>(*this, window.bounds());
+    view_->setOpaque(true);
+    window.addSubview(view_);
+    if (views::UIApplication::exists() && !attached_) {
+        auto& app = views::UIApplication::sharedApplication();
+        app.addFrameObserver(this);
+        app.setVsyncPacing(type_ == DirectorType::DisplayLink);
+        app.setFrameInterval(animationInterval_);
+        attached_ = true;
+    }
+    return true;
+}
+
+views::UIView* Director::openGLView() const {
+    return view_.get();
+}
+
+Size Director::winSize() const {
+    return {kWinWidth, kWinHeight};
+}
+
+void Director::runWithScene(std::shared_ptr<Scene> scene) {
+    if (!scene)
+        return;
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    running_ = std::move(scene);
+    running_->onEnter();
+}
+
+void Director::replaceScene(std::shared_ptr<Scene> scene) {
+    if (!scene)
+        return;
+    if (!running_) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    next_ = std::move(scene);
+}
+
+Layer* Director::runningLayer() const {
+    return running_ ? running_->mainLayer() : nullptr;
+}
+
+void Director::pause() {
+    paused_ = true;
+}
+
+void Director::resume() {
+    paused_ = false;
+}
+
+void Director::end() {
+    releaseScenes();
+    if (view_ && view_->superview())
+        view_->removeFromSuperview();
+    view_.reset();
+    if (attached_ && views::UIApplication::exists())
+        views::UIApplication::sharedApplication().removeFrameObserver(this);
+    attached_ = false;
+}
+
+Point Director::convertToGL(Point viewPoint) const {
+    return {viewPoint.x, kWinHeight - viewPoint.y};
+}
+
+void Director::frameWillBegin() {
+    if (!next_)
+        return;
+    std::shared_ptr<Scene> next = std::move(next_);
+    if (std::shared_ptr<Scene> old = std::move(running_)) {
+        if (old->isRunning())
+            old->onExit();
+        old->cleanup();
+        old.reset();  // the old screen is destroyed before the new one runs
+    }
+    running_ = std::move(next);
+    running_->onEnter();
+}
+
+void Director::frameUpdate(double dt) {
+    if (nextDeltaZero_) {
+        dt = 0;
+        nextDeltaZero_ = false;
+    }
+    if (!(dt > 0))
+        dt = 0;
+    if (std::shared_ptr<Scene> scene = running_) {
+        Layer* layer = scene->mainLayer();
+        if (layer && layer->isAccelerometerEnabled() && views::UIApplication::exists()) {
+            const float x = views::UIApplication::sharedApplication().events().tiltX(dt);
+            layer->accelerometerDidAccelerate({x, 0, -1});
+        }
+    }
+    if (paused_)
+        return;
+    scheduler_.update(dt);
+    actions_.update(dt);
+}
+
+void Director::dispatchTouches(int phase, const std::vector<views::UITouch>& touches) {
+    std::shared_ptr<Scene> scene = running_;  // a handler may replace the scene
+    Layer* layer = scene ? scene->mainLayer() : nullptr;
+    if (!layer || !layer->isTouchEnabled())
+        return;
+    std::shared_ptr<Node> keep = layer->weak_from_this().lock();
+    switch (static_cast<views::UITouch::Phase>(phase)) {
+        case views::UITouch::Phase::Began:
+            layer->ccTouchesBegan(touches);
+            break;
+        case views::UITouch::Phase::Moved:
+            layer->ccTouchesMoved(touches);
+            break;
+        case views::UITouch::Phase::Ended:
+            layer->ccTouchesEnded(touches);
+            break;
+        case views::UITouch::Phase::Cancelled:
+            layer->ccTouchesCancelled(touches);
+            break;
+    }
+}
+
+const std::shared_ptr<platform::Texture>& Director::particleTexture() {
+    if (particleTexture_)
+        return particleTexture_;
+    // A white disc whose alpha falls smoothly from the centre to nothing at the rim.
+    constexpr int kSide = 32;
+    std::vector<std::uint32_t> pixels(kSide * kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float dx = (float(x) + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
+            const float dy = (float(y) + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float k = r >= 1 ? 0 : (1 - r) * (1 - r) * (1 + 2 * r);  // smooth falloff
+            const auto a = std::uint32_t(std::lround(std::clamp(k, 0.0f, 1.0f) * 255));
+            // RGBA32: bytes R, G, B, A in memory.
+            const std::uint8_t bytes[4] = {255, 255, 255, std::uint8_t(a)};
+            std::uint32_t v;
+            std::memcpy(&v, bytes, 4);
+            pixels[std::size_t(y * kSide + x)] = v;
+        }
+    }
+    particleTexture_ = services_.renderer->createTexture(pixels.data(), kSide, kSide, {10, 10});
+    return particleTexture_;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/label.h"
+
+#include "engine/director.h"
+
+namespace engine {
+
+Label::Label(std::string text, std::string fontName, float fontSize)
+    : text_(std::move(text)), fontName_(std::move(fontName)), fontSize_(fontSize) {
+    measure();
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    dirty_ = true;
+    measure();
+}
+
+void Label::setColor(Color3B c) {
+    if (c == color_)
+        return;
+    color_ = c;
+    dirty_ = true;
+}
+
+void Label::measure() {
+    // Known before the first draw, so the label's bounding box is right at once.
+    Director& director = Director::sharedDirector();
+    if (text_.empty()) {
+        setContentSize({});
+        return;
+    }
+    setContentSize(director.fonts().measureText(text_, fontName_, fontSize_,
+                                                director.renderer().pixelScale()));
+}
+
+void Label::draw(platform::Renderer& renderer, Point worldCentre) {
+    if (dirty_) {
+        dirty_ = false;
+        texture_ = text_.empty() ? nullptr
+                                 : Director::sharedDirector().fonts().renderText(
+                                       renderer, text_, fontName_, fontSize_,
+                                       {color_.r, color_.g, color_.b, 255});
+    }
+    if (!texture_)
+        return;
+    const Size size = texture_->pointSize();
+    const Rect source =
+        makeRect(0, 0, float(texture_->pixelWidth()), float(texture_->pixelHeight()));
+    const Rect dest =
+        makeRect(worldCentre.x - size.width / 2,
+                 Director::kWinHeight - (worldCentre.y + size.height / 2), size.width, size.height);
+    renderer.drawTexture(*texture_, source, dest);
+}
+
+}  // namespace engine

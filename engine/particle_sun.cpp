@@ -1,0 +1,130 @@
+#include "engine/particle_sun.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kBaseSize = 10;            // points: a size of 1 is a 10-point particle
+constexpr float kMaxParticles = 350;       // alive at once, for small particles
+constexpr float kOverdrawBudget = 1.2e6f;  // square points of particles alive at once
+constexpr float kPi = 3.14159265f;
+
+// xorshift32: the emitter's own numbers, never the game's random source.
+float nextUnit(std::uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return float(s >> 8) / float(1u << 24);
+}
+
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+}  // namespace
+
+ParticleSun::ParticleSun() {
+    seed_ = Director::sharedDirector().nextEmitterSeed();
+    if (seed_ == 0)
+        seed_ = 1;
+}
+
+bool ParticleSun::isActive() const {
+    return duration_ < 0 || elapsed_ < duration_ || !particles_.empty();
+}
+
+void ParticleSun::onEnter() {
+    Node::onEnter();
+    if (isActive())
+        scheduleUpdate("update", [this](float dt) { update(dt); });
+}
+
+void ParticleSun::update(float dt) {
+    dt = std::max(dt, 0.0f);
+    const bool emitting = duration_ < 0 || elapsed_ < duration_;
+    elapsed_ += dt;
+
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.life) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.offset.x += p.velocity.x * dt;
+        p.offset.y += p.velocity.y * dt;
+        ++i;
+    }
+
+    if (emitting) {
+        // Big particles cost a lot of fill: fewer of them keep a fireball as cheap as a spark.
+        const float life = std::max(life_, 0.05f);
+        const float meanSide = kBaseSize * (std::abs(startSize_) + std::abs(endSize_)) / 2;
+        const float maxAlive =
+            std::clamp(kOverdrawBudget / std::max(meanSide * meanSide, 1.0f), 24.0f, kMaxParticles);
+        const float rate = maxAlive / life;
+        emitCarry_ +=
+            rate * std::min(dt, std::max(0.0f, duration_ < 0 ? dt : duration_ - (elapsed_ - dt)));
+        const float spread = 2 + std::abs(endSize_) * 1.5f;
+        while (emitCarry_ >= 1 && particles_.size() < std::size_t(maxAlive)) {
+            emitCarry_ -= 1;
+            Particle p;
+            const float angle = nextUnit(seed_) * 2 * kPi;
+            const float r = spread * std::sqrt(nextUnit(seed_));
+            p.offset = {std::cos(angle) * r, std::sin(angle) * r};
+            const float speed = lerp(20, 60, nextUnit(seed_));
+            const float dir = nextUnit(seed_) * 2 * kPi;
+            p.velocity = {std::cos(dir) * speed, std::sin(dir) * speed + 12};  // heat rises
+            p.life = life * lerp(0.8f, 1.2f, nextUnit(seed_));
+            particles_.push_back(p);
+        }
+        if (emitCarry_ >= 1)
+            emitCarry_ = 0;  // full: do not save up a burst
+    }
+
+    if (!isActive())
+        unschedule("update");  // spent: stays in the tree, draws nothing
+}
+
+void ParticleSun::draw(platform::Renderer& renderer, Point worldCentre) {
+    if (particles_.empty())
+        return;
+    const auto& texture = Director::sharedDirector().particleTexture();
+    if (!texture)
+        return;
+    const platform::Rect source =
+        makeRect(0, 0, float(texture->pixelWidth()), float(texture->pixelHeight()));
+    for (const Particle& p : particles_) {
+        const float u = std::clamp(p.age / p.life, 0.0f, 1.0f);
+        const float side = kBaseSize * lerp(startSize_, endSize_, u);
+        if (side < 0.5f)
+            continue;
+        // Yellow-white, then orange, then a dark red fading out.
+        Color3B c;
+        float alpha;
+        if (u < 0.35f) {
+            const float k = u / 0.35f;
+            c = {255, std::uint8_t(lerp(240, 110, k)), std::uint8_t(lerp(170, 20, k))};
+            alpha = 0.85f;
+        } else {
+            const float k = (u - 0.35f) / 0.65f;
+            c = {std::uint8_t(lerp(255, 120, k)), std::uint8_t(lerp(110, 10, k)),
+                 std::uint8_t(lerp(20, 0, k))};
+            alpha = 0.85f * (1 - k);
+        }
+        const float x = worldCentre.x + p.offset.x;
+        const float y = worldCentre.y + p.offset.y;
+        renderer.drawTexture(
+            *texture, source,
+            makeRect(x - side / 2, Director::kWinHeight - (y + side / 2), side, side),
+            {c.r, c.g, c.b, std::uint8_t(alpha * 255)}, platform::BlendMode::Additive);
+    }
+}
+
+}  // namespace engine

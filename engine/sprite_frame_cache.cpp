@@ -1,0 +1,72 @@
+#include "engine/sprite_frame_cache.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/texture_cache.h"
+#include "platform/files.h"
+#include "platform/plist.h"
+
+namespace engine {
+
+namespace {
+
+// An atlas field: an integer (a real with no fraction is taken too), 0 .. 65535.
+std::optional<float> pixelField(const platform::PlistValue& dict, std::string_view key) {
+    const platform::PlistValue* v = dict.find(key);
+    if (!v)
+        return std::nullopt;
+    double value = 0;
+    if (v->kind == platform::PlistValue::Kind::Integer)
+        value = double(v->integer);
+    else if (v->kind == platform::PlistValue::Kind::Real && std::floor(v->real) == v->real)
+        value = v->real;
+    else
+        return std::nullopt;
+    if (value < 0 || value > 65535)
+        return std::nullopt;
+    return float(value);
+}
+
+}  // namespace
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    const auto bytes = platform::readFile(textures_.root() / plistName, 4u << 20);
+    if (!bytes)
+        return false;
+    const auto root = platform::parsePlist(*bytes);
+    if (!root || !root->isDict())
+        return false;
+    const platform::PlistValue* textureName = root->find("texture");
+    const platform::PlistValue* frames = root->find("frames");
+    if (!textureName || !textureName->isString() || textureName->string.empty() || !frames ||
+        !frames->isDict())
+        return false;
+
+    // A missing image still gives frames of the right size (they draw nothing).
+    auto texture = textures_.addImage(textureName->string);
+    for (const auto& [name, entry] : frames->dict) {
+        if (name.empty() || !entry.isDict())
+            continue;
+        const auto x = pixelField(entry, "x");
+        const auto y = pixelField(entry, "y");
+        const auto w = pixelField(entry, "width");
+        const auto h = pixelField(entry, "height");
+        if (!x || !y || !w || !h || *w <= 0 || *h <= 0)
+            continue;
+        frames_[name] = std::make_shared<SpriteFrame>(
+            SpriteFrame{name, textureName->string, texture, platform::makeRect(*x, *y, *w, *h)});
+    }
+    return true;
+}
+
+std::shared_ptr<SpriteFrame> SpriteFrameCache::spriteFrameByName(const std::string& name) const {
+    auto it = frames_.find(name);
+    return it == frames_.end() ? nullptr : it->second;
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/texture_cache.h"
+
+#include <cstdio>
+
+namespace engine {
+
+std::shared_ptr<platform::Texture> TextureCache::addImage(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end())
+        return it->second;
+    auto texture = name.empty() ? nullptr : renderer_.loadTexture((root_ / name).string());
+    // The one place a missing picture is reported, once per name.
+    if (!texture)
+        std::fprintf(stderr, "vantrel: missing image %s\n", name.c_str());
+    textures_.emplace(name, texture);
+    return texture;
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_,
+                  [](const auto& entry) { return !entry.second || entry.second.use_count() == 1; });
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+std::size_t TextureCache::count() const {
+    std::size_t n = 0;
+    for (const auto& [name, texture] : textures_)
+        if (texture)
+            ++n;
+    return n;
+}
+
+}  // namespace engine
