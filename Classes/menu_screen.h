@@ -1,13 +1,43 @@
 #pragma once
-// Placeholder until the screen is built: a real class with its scene operation.
+// The main menu: the first screen of every launch and the hub every other screen returns to.
+// A full-screen background drawn by the engine and, over the engine's view, a column of five
+// image buttons: play, choose car, settings, how to play, about.
 
 #include <memory>
+#include <string>
 
 #include "engine/layer.h"
 #include "engine/scene.h"
+#include "views/ui_view.h"
+
+class vantrelAppDelegate;
+
+namespace views {
+class UIControl;
+}
 
 class menu_screen : public engine::Layer {
 public:
+    /// A new scene holding a new menu.
     static std::shared_ptr<engine::Scene> scene();
+    ~menu_screen() override;
+
+    /// Builds the screen; called once, by scene().
+    bool init();
+
+    // Each leaves the menu: its views go first, then the director replaces the scene.
+    void button1Tapped(views::UIControl* sender);  // the race
+    void button3Tapped(views::UIControl* sender);  // car selection (the second button)
+    void button2Tapped(views::UIControl* sender);  // settings (the third button)
+    void button4Tapped(views::UIControl* sender);  // how to play
+    void button5Tapped(views::UIControl* sender);  // about
+
     std::string className() const override { return "menu_screen"; }
+    void describeFields(engine::NodeFieldVisitor& visitor) const override;
+
+private:
+    void leaveFor(std::shared_ptr<engine::Scene> (*nextScene)());
+
+    vantrelAppDelegate* app = nullptr;      // not owned
+    std::shared_ptr<views::UIView> myview;  // the parent of the buttons, until the menu is left
 };

@@ -2,9 +2,11 @@
 // The application delegate: the launch sequence, the life-cycle handlers, and the settings
 // and score store that every screen and the race read and write for the whole run.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/plist.h"
@@ -14,9 +16,12 @@
 class vantrelAppDelegate final : public views::UIApplicationDelegate {
 public:
     vantrelAppDelegate();
+    /// A delegate whose Documents folder is the given one instead of the running application's
+    /// (an empty path: no folder, nothing is saved). Lets the store be used without a launch.
+    explicit vantrelAppDelegate(std::filesystem::path documentsFolder);
     ~vantrelAppDelegate() override;  // releases the director, then the window
 
-    /// The delegate of the running application (every screen's `app`).
+    /// The delegate of the running application (every screen's `app`), or null.
     static vantrelAppDelegate* shared();
 
     // --- life cycle ------------------------------------------------------------------------
@@ -34,7 +39,8 @@ public:
     std::string SetDataFilePath() const;
     /// Loads the file into the fields (missing or unreadable: nothing is read).
     void readData();
-    /// Writes the six keys atomically; a failed write leaves the old file whole.
+    /// Writes the six keys atomically; a failed write leaves the old file whole. Called at
+    /// termination and whenever the store gains something a crash would otherwise lose.
     void writeDataToFile();
 
     views::UIWindow* window() const { return window_.get(); }
@@ -58,6 +64,10 @@ public:
     /// Applies the launch defaults to every absent setting, then slidevalue from locslide.
     void applyDefaults();
 
+    /// What a text reads as a number: the longest leading decimal number (white space before
+    /// it skipped; "nan", "inf" and hexadecimal are not decimal numbers), else 0.0.
+    static float floatValue(std::string_view text);
+
 private:
     std::shared_ptr<views::UIWindow> window_;
     std::optional<std::string> carcolor_;
@@ -68,4 +78,6 @@ private:
     std::optional<std::string> locslide_;
     std::vector<std::string> arrScore_;
     std::vector<std::string> arrPlayerName_;
+    // Set for a delegate made with its own Documents folder; else the application's is used.
+    std::optional<std::filesystem::path> documentsFolder_;
 };

@@ -1,0 +1,216 @@
+#include "automation/script_runner.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "automation/script.h"
+#include "automation/state_dump.h"
+#include "platform/display.h"
+#include "platform/event_pump.h"
+#include "platform/input_event.h"
+#include "views/ui_alert_view.h"
+#include "views/ui_application.h"
+#include "views/ui_window.h"
+
+namespace automation {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+// Scripted touches use their own finger, apart from the mouse's and real fingers' ids.
+constexpr long long kScriptTouchId = 1000;
+// Times are compared with a little slack: 2 + 1/60 summed by frames is not exact.
+constexpr double kTimeSlack = 1e-9;
+
+platform::InputEvent touchEvent(platform::InputEvent::Type type, float x, float y) {
+    platform::InputEvent event;
+    event.type = type;
+    event.point = {x, y};
+    event.touchId = kScriptTouchId;
+    return event;
+}
+
+platform::InputEvent lifeCycleEvent(platform::InputEvent::Type type) {
+    platform::InputEvent event;
+    event.type = type;
+    return event;
+}
+
+class ScriptRunner final : public views::ApplicationHook {
+public:
+    ScriptRunner(std::optional<Script> script, bool timedemo)
+        : script_(script ? std::move(*script) : Script{}),
+          hasScript_(script.has_value()),
+          timedemo_(timedemo),
+          wallStart_(std::chrono::steady_clock::now()) {}
+
+    void frameWillBegin(views::UIApplication& app) override {
+        // A screenshot asked for last frame: the surface still holds that frame's picture,
+        // since this frame has not drawn yet.
+        flushScreenshot(app);
+        if (ended_)
+            return;
+
+        while (next_ < script_.commands.size() &&
+               script_.commands[next_].time <= app.time() + kTimeSlack) {
+            const ScriptCommand& command = script_.commands[next_++];
+            if (!apply(app, command)) {
+                ended_ = true;
+                return;
+            }
+        }
+        // A headless run ends with its script, as if killed (no terminate, nothing saved).
+        if (hasScript_ && next_ == script_.commands.size() && !pending_ && app.options().headless) {
+            ended_ = true;
+            app.exit(0, false);
+        }
+    }
+
+    void applicationWillExit(views::UIApplication& app, int /*status*/) override {
+        flushScreenshot(app);
+        if (timedemo_)
+            printTimedemo(app);
+    }
+
+private:
+    // Applies one command; false when it ends the run.
+    bool apply(views::UIApplication& app, const ScriptCommand& command) {
+        using Type = platform::InputEvent::Type;
+        switch (command.kind) {
+            case Kind::Tap:
+                app.dispatch(touchEvent(Type::TouchBegan, command.x, command.y));
+                app.dispatch(touchEvent(Type::TouchEnded, command.x, command.y));
+                break;
+            case Kind::Down:
+                app.dispatch(touchEvent(Type::TouchBegan, command.x, command.y));
+                break;
+            case Kind::Move:
+                app.dispatch(touchEvent(Type::TouchMoved, command.x, command.y));
+                break;
+            case Kind::Up:
+                app.dispatch(touchEvent(Type::TouchEnded, command.x, command.y));
+                break;
+            case Kind::Tilt:
+                app.events().setTiltOverride(command.x);
+                break;
+            case Kind::Text: {
+                platform::InputEvent event;
+                event.type = Type::Text;
+                event.text = command.text;
+                app.dispatch(event);
+                break;
+            }
+            case Kind::Key: {
+                platform::InputEvent event;
+                event.type = Type::KeyDown;
+                event.key = command.key;
+                app.dispatch(event);
+                break;
+            }
+            case Kind::AlertButton: {
+                views::UIWindow* window = app.keyWindow();
+                views::UIAlertView* alert = window ? window->topmostAlert() : nullptr;
+                if (alert == nullptr) {
+                    std::fprintf(stderr,
+                                 "vantrel: script line %d: alert-button %d: no alert is "
+                                 "showing\n",
+                                 command.line, command.index);
+                } else {
+                    alert->pressButton(command.index);
+                }
+                break;
+            }
+            case Kind::Dump:
+                if (!writeStateDump(app, command.text)) {
+                    std::fprintf(stderr, "vantrel: script line %d: cannot write %s\n", command.line,
+                                 command.text.c_str());
+                }
+                break;
+            case Kind::Screenshot:
+                flushScreenshot(app);  // two in one frame: both show the frame before
+                pending_ = command;
+                break;
+            case Kind::ResignActive:
+                app.dispatch(lifeCycleEvent(Type::ResignActive));
+                break;
+            case Kind::BecomeActive:
+                app.dispatch(lifeCycleEvent(Type::BecomeActive));
+                break;
+            case Kind::MemoryWarning:
+                app.dispatch(lifeCycleEvent(Type::MemoryWarning));
+                break;
+            case Kind::TimeChange:
+                app.dispatch(lifeCycleEvent(Type::TimeChange));
+                break;
+            case Kind::Terminate:
+                // The application answers it: the delegate saves, then the loop ends with 0.
+                app.dispatch(lifeCycleEvent(Type::Terminate));
+                return false;
+            case Kind::Kill:
+                app.exit(0, false);
+                return false;
+        }
+        return true;
+    }
+
+    void flushScreenshot(views::UIApplication& app) {
+        if (!pending_)
+            return;
+        const ScriptCommand command = *pending_;
+        pending_.reset();
+        if (!app.display().screenshot(command.text)) {
+            std::fprintf(stderr, "vantrel: script line %d: cannot write screenshot %s\n",
+                         command.line, command.text.c_str());
+        }
+    }
+
+    void printTimedemo(views::UIApplication& app) const {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+        const long long frames = app.frame();
+        const double perFrame = frames > 0 ? 1000.0 / static_cast<double>(frames) : 0.0;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf(
+            "frames=%lld virtual_s=%.3f wall_s=%.3f fps=%.1f update_ms=%.3f render_ms=%.3f "
+            "peak_rss_kb=%ld\n",
+            frames, app.time(), wall, wall > 0 ? static_cast<double>(frames) / wall : 0.0,
+            app.totalUpdateSeconds() * perFrame, app.totalRenderSeconds() * perFrame,
+            static_cast<long>(usage.ru_maxrss));
+        std::fflush(stdout);
+    }
+
+    Script script_;
+    bool hasScript_;  // --timedemo alone runs no script and never ends the run
+    bool timedemo_;
+    std::chrono::steady_clock::time_point wallStart_;
+    std::size_t next_ = 0;
+    std::optional<ScriptCommand> pending_;  // a screenshot to take of this frame's picture
+    bool ended_ = false;
+};
+
+}  // namespace
+
+void installScriptRunner() {
+    views::registerApplicationHookFactory(
+        [](const platform::LaunchOptions& options,
+           std::string* error) -> std::unique_ptr<views::ApplicationHook> {
+            if (!options.script) {
+                if (!options.timedemo)
+                    return nullptr;
+                return std::make_unique<ScriptRunner>(std::nullopt, true);
+            }
+            std::optional<Script> script = loadScript(options.script->string(), error);
+            if (!script)
+                return nullptr;
+            return std::make_unique<ScriptRunner>(std::move(*script), options.timedemo);
+        });
+}
+
+}  // namespace automation

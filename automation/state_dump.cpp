@@ -1,0 +1,380 @@
+#include "automation/state_dump.h"
+
+#include "automation/json_writer.h"
+#include "engine/director.h"
+#include "engine/field_visitor.h"
+#include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/node.h"
+#include "engine/particle_sun.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "platform/files.h"
+#include "views/ui_alert_view.h"
+#include "views/ui_application.h"
+#include "views/ui_view.h"
+#include "views/ui_window.h"
+
+namespace automation {
+
+namespace {
+
+void writePoint(JsonWriter& json, float x, float y) {
+    json.beginArray();
+    json.value(x);
+    json.value(y);
+    json.endArray();
+}
+
+void writeRect(JsonWriter& json, const platform::Rect& r) {
+    json.beginArray();
+    json.value(r.origin.x);
+    json.value(r.origin.y);
+    json.value(r.size.width);
+    json.value(r.size.height);
+    json.endArray();
+}
+
+/// Writes fields as the keys of the object the caller opened.
+class JsonFieldVisitor final : public engine::NodeFieldVisitor {
+public:
+    explicit JsonFieldVisitor(JsonWriter& json) : json_(json) {}
+    using engine::NodeFieldVisitor::field;
+
+    void field(std::string_view name, double value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void field(std::string_view name, int value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void field(std::string_view name, float value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void field(std::string_view name, bool value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void field(std::string_view name, std::string_view value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void field(std::string_view name, const std::vector<std::string>& value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void field(std::string_view name, const views::UIView* view) override {
+        json_.key(name);
+        if (view != nullptr) {
+            json_.value(view->className());
+        } else {
+            json_.null();
+        }
+    }
+    void nullField(std::string_view name) override {
+        json_.key(name);
+        json_.null();
+    }
+    void field(std::string_view name, const engine::Node* node) override {
+        json_.key(name);
+        if (node == nullptr) {
+            json_.null();
+        } else if (node->kind() == engine::Node::Kind::Sprite) {
+            const auto* sprite = static_cast<const engine::Sprite*>(node);
+            if (!sprite->frameName().empty()) {
+                json_.value(sprite->frameName());
+            } else if (!sprite->imageName().empty()) {
+                json_.value(sprite->imageName());
+            } else {
+                json_.null();
+            }
+        } else if (node->kind() == engine::Node::Kind::Label) {
+            json_.value(static_cast<const engine::Label*>(node)->string());
+        } else {
+            json_.null();
+        }
+    }
+    void fieldCount(std::string_view name, std::size_t count) override {
+        json_.key(name);
+        json_.value(count);
+    }
+
+private:
+    JsonWriter& json_;
+};
+
+/// Writes a view's own keys into the object the caller opened.
+class JsonViewDescriber final : public views::ViewDescriber {
+public:
+    explicit JsonViewDescriber(JsonWriter& json) : json_(json) {}
+    using views::ViewDescriber::key;
+
+    void key(std::string_view name, double value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void key(std::string_view name, bool value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void key(std::string_view name, std::string_view value) override {
+        json_.key(name);
+        json_.value(value);
+    }
+    void key(std::string_view name, const std::vector<std::string>& values) override {
+        json_.key(name);
+        json_.value(values);
+    }
+    void key(std::string_view name, const std::vector<std::vector<std::string>>& rows) override {
+        json_.key(name);
+        json_.beginArray();
+        for (const auto& row : rows) json_.value(row);
+        json_.endArray();
+    }
+    void key(std::string_view name, platform::Size size) override {
+        json_.key(name);
+        writePoint(json_, size.width, size.height);
+    }
+    void key(std::string_view name, platform::Point point) override {
+        json_.key(name);
+        writePoint(json_, point.x, point.y);
+    }
+    void nullKey(std::string_view name) override {
+        json_.key(name);
+        json_.null();
+    }
+
+private:
+    JsonWriter& json_;
+};
+
+const char* nodeKind(engine::Node::Kind kind) {
+    switch (kind) {
+        case engine::Node::Kind::Sprite:
+            return "sprite";
+        case engine::Node::Kind::Label:
+            return "label";
+        case engine::Node::Kind::Emitter:
+            return "emitter";
+        default:
+            return "layer";
+    }
+}
+
+void writeNode(JsonWriter& json, const engine::Node& node) {
+    json.beginObject();
+    json.key("kind");
+    json.value(nodeKind(node.kind()));
+    json.key("pos");
+    writePoint(json, node.position().x, node.position().y);
+    json.key("size");
+    writePoint(json, node.contentSize().width, node.contentSize().height);
+    switch (node.kind()) {
+        case engine::Node::Kind::Sprite: {
+            const auto& sprite = static_cast<const engine::Sprite&>(node);
+            if (!sprite.frameName().empty()) {
+                json.key("frame");
+                json.value(sprite.frameName());
+            } else {
+                json.key("image");
+                json.value(sprite.imageName());
+            }
+            json.key("rect");
+            writeRect(json, sprite.textureRect());
+            break;
+        }
+        case engine::Node::Kind::Label: {
+            const auto& label = static_cast<const engine::Label&>(node);
+            json.key("text");
+            json.value(label.string());
+            json.key("font");
+            json.value(label.fontName());
+            json.key("fontSize");
+            json.value(label.fontSize());
+            json.key("color");
+            json.beginArray();
+            json.value(int(label.color().r));
+            json.value(int(label.color().g));
+            json.value(int(label.color().b));
+            json.endArray();
+            break;
+        }
+        case engine::Node::Kind::Emitter: {
+            if (const auto* sun = dynamic_cast<const engine::ParticleSun*>(&node)) {
+                json.key("endSize");
+                json.value(sun->endSize());
+                json.key("life");
+                json.value(sun->life());
+                json.key("duration");
+                json.value(sun->duration());
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    json.key("actions");
+    json.value(node.numberOfRunningActions());
+    json.key("children");
+    json.beginArray();
+    for (const auto& child : node.children()) writeNode(json, *child);
+    json.endArray();
+    json.endObject();
+}
+
+void writeView(JsonWriter& json, const views::UIView& view) {
+    json.beginObject();
+    json.key("class");
+    json.value(view.className());
+    json.key("frame");
+    writeRect(json, view.frame());
+    JsonViewDescriber describer(json);
+    view.describe(describer);
+    json.key("children");
+    json.beginArray();
+    for (const auto& sub : view.subviews()) writeView(json, *sub);
+    json.endArray();
+    json.endObject();
+}
+
+void writeEngine(JsonWriter& json, engine::Director* director) {
+    engine::Scene* scene = director ? director->runningScene() : nullptr;
+    engine::Layer* layer = director ? director->runningLayer() : nullptr;
+
+    json.key("scene");
+    if (layer != nullptr) {
+        json.value(layer->className());
+    } else {
+        json.null();
+    }
+    json.key("paused");
+    json.value(director != nullptr && director->isPaused());
+    json.key("touchEnabled");
+    json.value(layer != nullptr && layer->isTouchEnabled());
+    json.key("accelerometerEnabled");
+    json.value(layer != nullptr && layer->isAccelerometerEnabled());
+
+    json.key("fields");
+    json.beginObject();
+    if (layer != nullptr) {
+        JsonFieldVisitor visitor(json);
+        layer->describeFields(visitor);
+    }
+    json.endObject();
+
+    json.key("timers");
+    json.beginArray();
+    if (layer != nullptr) {
+        for (const engine::TimerInfo& timer : director->scheduler().timersFor(layer)) {
+            json.beginObject();
+            json.key("selector");
+            json.value(timer.selector);
+            json.key("interval");
+            json.value(timer.interval);
+            json.endObject();
+        }
+    }
+    json.endArray();
+
+    json.key("delayed");
+    json.beginArray();
+    if (layer != nullptr) {
+        for (const engine::DelayedInfo& call : director->scheduler().delayedFor(layer)) {
+            json.beginObject();
+            json.key("selector");
+            json.value(call.selector);
+            json.key("remaining");
+            json.value(call.remaining);
+            json.endObject();
+        }
+    }
+    json.endArray();
+
+    json.key("nodes");
+    json.beginArray();
+    if (scene != nullptr) {
+        for (const auto& child : scene->children()) writeNode(json, *child);
+    }
+    json.endArray();
+
+    json.key("views");
+    json.beginArray();
+    if (views::UIView* glView = director ? director->openGLView() : nullptr) {
+        for (const auto& sub : glView->subviews()) writeView(json, *sub);
+    }
+    json.endArray();
+}
+
+void writeAudio(JsonWriter& json, engine::Director* director) {
+    json.key("audio");
+    if (director == nullptr) {
+        json.null();
+        return;
+    }
+    const engine::AudioPlayer& audio = director->audioPlayer();
+    json.beginObject();
+    json.key("music");
+    if (audio.backgroundMusic()) {
+        json.value(*audio.backgroundMusic());
+    } else {
+        json.null();
+    }
+    json.key("musicPlaying");
+    json.value(audio.isBackgroundMusicPlaying());
+    json.key("musicVolume");
+    json.value(audio.backgroundMusicVolume());
+    json.key("effectsVolume");
+    json.value(audio.effectsVolume());
+    json.key("effectsPlayed");
+    json.value(audio.effectsPlayed());
+    json.endObject();
+}
+
+}  // namespace
+
+std::string stateDumpJson(views::UIApplication& application) {
+    engine::Director* director =
+        engine::Director::hasSharedDirector() ? &engine::Director::sharedDirector() : nullptr;
+
+    JsonWriter json;
+    json.beginObject();
+    json.key("time");
+    json.value(application.time());
+    json.key("frame");
+    json.value(application.frame());
+    writeEngine(json, director);
+
+    // Alerts show over everything from the window, wherever they hang in the view tree.
+    json.key("alerts");
+    json.beginArray();
+    if (views::UIWindow* window = application.keyWindow()) {
+        for (const auto& alert : window->alerts()) writeView(json, *alert);
+    }
+    json.endArray();
+
+    writeAudio(json, director);
+    json.key("vibrations");
+    json.value(application.haptics().count());
+
+    json.key("store");
+    if (const views::UIApplicationDelegate* delegate = application.delegate()) {
+        json.beginObject();
+        JsonFieldVisitor visitor(json);
+        delegate->describeStore(visitor);
+        json.endObject();
+    } else {
+        json.null();
+    }
+    json.endObject();
+    return json.str();
+}
+
+bool writeStateDump(views::UIApplication& application, const std::filesystem::path& path) {
+    std::string text = stateDumpJson(application);
+    text.push_back('\n');
+    return platform::writeFileAtomically(path, text);
+}
+
+}  // namespace automation
