@@ -1,0 +1,173 @@
+// Buttons and touch routing through the window, as the menus use them.
+#include <gmock/gmock.h>
+
+#include "core_headless_app.h"
+#include "views/ui_button.h"
+#include "views/ui_image.h"
+#include "views/ui_image_view.h"
+
+namespace views_test {
+namespace {
+
+using views::UIButton;
+using views::UIControl;
+using views::UIControlEvent;
+using views::UIControlState;
+using views::UIImage;
+using views::UIView;
+
+/// The menu's pattern: the engine-like view, a full-screen plain view over it, a button in it.
+class ButtonTest : public HeadlessApp {
+protected:
+    void SetUp() override {
+        HeadlessApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
+        window_->addSubview(bottom_);
+        myview_ = UIView::create({{0, 0}, {320, 480}});
+        bottom_->addSubview(myview_);
+        button_ = UIButton::buttonWithTypeCustom();
+        button_->setFrame({{22, 77.5f}, {215, 53}});
+        button_->setBackgroundImage(UIImage::imageNamed("play_button.png"), UIControlState::Normal);
+        button_->setBackgroundImage(UIImage::imageNamed("play_hover.png"),
+                                    UIControlState::Highlighted);
+        button_->addTarget(
+            [this](UIControl* sender) {
+                sender_ = sender;
+                ++taps_;
+            },
+            UIControlEvent::TouchUpInside);
+        myview_->addSubview(button_);
+    }
+
+    std::shared_ptr<TouchRecorder> bottom_;
+    std::shared_ptr<UIView> myview_;
+    std::shared_ptr<UIButton> button_;
+    int taps_ = 0;
+    UIControl* sender_ = nullptr;
+};
+
+struct Gesture {
+    const char* name;
+    platform::Point down;
+    std::vector<platform::Point> moves;
+    platform::Point up;
+    bool highlightedBeforeUp;
+    int taps;
+};
+
+TEST_F(ButtonTest, FiresOnlyWhenATouchThatBeganOnItEndsInside) {
+    const Gesture gestures[] = {
+        {"tap inside", {100, 100}, {}, {100, 100}, true, 1},
+        {"slide within", {30, 80}, {{200, 120}}, {200, 120}, true, 1},
+        {"drag off and release outside", {100, 100}, {{100, 300}}, {100, 300}, false, 0},
+        {"drag off and back", {100, 100}, {{100, 300}, {110, 110}}, {110, 110}, true, 1},
+        {"begin outside, release inside", {100, 300}, {{100, 100}}, {100, 100}, false, 0},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.name);
+        taps_ = 0;
+        down(g.down.x, g.down.y);
+        for (auto p : g.moves) move(p.x, p.y);
+        EXPECT_EQ(button_->isHighlighted(), g.highlightedBeforeUp);
+        EXPECT_EQ(
+            button_->currentBackgroundImage(),
+            UIImage::imageNamed(g.highlightedBeforeUp ? "play_hover.png" : "play_button.png"));
+        up(g.up.x, g.up.y);
+        EXPECT_EQ(taps_, g.taps);
+        EXPECT_FALSE(button_->isHighlighted());
+    }
+    EXPECT_EQ(sender_, button_.get());
+}
+
+TEST_F(ButtonTest, DisabledButtonSendsNothingAndLetsTouchesThrough) {
+    button_->setEnabled(false);
+    tap(100, 100);
+    button_->activate();
+    EXPECT_EQ(taps_, 0);
+    EXPECT_FALSE(button_->isHighlighted());
+    EXPECT_EQ(bottom_->phases, "BE");
+    EXPECT_FALSE(button_->canBecomeFocused());
+}
+
+TEST_F(ButtonTest, TouchesPassThroughPlainAndImageViewsToWhatTakesThem) {
+    // An image view and a plain view lying over the button do not take its touches.
+    myview_->addSubview(
+        views::UIImageView::create({{0, 60}, {320, 100}}, UIImage::imageNamed("menu_blank.png")));
+    myview_->addSubview(UIView::create({{50, 90}, {40, 40}}));
+    tap(60, 100);
+    EXPECT_EQ(taps_, 1);
+    EXPECT_EQ(bottom_->phases, "");
+
+    // Where no control lies, the engine-like view beneath gets the touch, in window points.
+    tap(300, 400);
+    EXPECT_EQ(bottom_->phases, "BE");
+    EXPECT_THAT(bottom_->points, testing::Each(platform::Point{300, 400}));
+}
+
+TEST_F(ButtonTest, NoInteractionOrHiddenAncestorHidesTheButton) {
+    for (bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden" : "user interaction off");
+        bottom_->phases.clear();
+        myview_->setUserInteractionEnabled(hide);
+        myview_->setHidden(hide);
+        tap(100, 100);
+        EXPECT_EQ(taps_, 0);
+        EXPECT_EQ(bottom_->phases, "BE");
+    }
+}
+
+TEST_F(ButtonTest, TheTouchStaysWithTheViewWhereItBegan) {
+    down(100, 100);
+    move(300, 450);  // over the engine-like view now
+    up(300, 450);
+    EXPECT_EQ(bottom_->phases, "");
+    down(300, 450);
+    move(100, 100);  // over the button now
+    up(100, 100);
+    EXPECT_EQ(bottom_->phases, "BME");
+    EXPECT_EQ(taps_, 0);
+}
+
+TEST_F(ButtonTest, AnActionMayRemoveTheWholeScreen) {
+    // Like every menu action: the screen's view goes (its last owner is the window's tree),
+    // while the button is still inside its own touch handling. ASan catches a dangling use.
+    std::weak_ptr<UIView> screen = myview_;
+    std::weak_ptr<UIButton> button = button_;
+    myview_.reset();
+    auto held = std::move(button_);
+    held->addTarget(
+        [screen](UIControl*) {
+            if (auto v = screen.lock())
+                v->removeFromSuperview();
+        },
+        UIControlEvent::TouchUpInside);
+    int later = 0;
+    held->addTarget([&later](UIControl*) { ++later; }, UIControlEvent::TouchUpInside);
+    held.reset();
+
+    tap(100, 100);
+    EXPECT_TRUE(screen.expired());
+    EXPECT_TRUE(button.expired());
+    EXPECT_EQ(later, 1);  // actions added after the removing one still ran
+    EXPECT_TRUE(bottom_->subviews().empty());
+    tap(100, 100);  // now lands on the view beneath
+    EXPECT_EQ(bottom_->phases, "BE");
+}
+
+TEST_F(ButtonTest, AddSubviewMovesAViewFromItsOldSuperview) {
+    auto other = UIView::create({{0, 0}, {10, 10}});
+    other->addSubview(button_);
+    EXPECT_TRUE(myview_->subviews().empty());
+    EXPECT_EQ(button_->superview(), other.get());
+    EXPECT_EQ(button_->window(), nullptr);
+    bottom_->addSubview(button_);
+    EXPECT_EQ(button_->window(), window_.get());
+    button_->removeFromSuperview();
+    button_->removeFromSuperview();  // a second time: nothing
+    EXPECT_EQ(button_->superview(), nullptr);
+}
+
+}  // namespace
+}  // namespace views_test
