@@ -14,6 +14,7 @@
 namespace views {
 
 class UIAlertView;
+class UILabel;
 
 class UIAlertViewDelegate {
 public:
@@ -75,20 +76,20 @@ private:
     void layout();
     /// Takes the alert off the screen: the window, its superview, the keyboard.
     void dismiss();
-    std::vector<std::string> messageLines() const;
+    /// The subview that took this touch's beginning, if any.
+    std::shared_ptr<UIView> subviewTarget(const UITouch& touch) const;
 
     std::string title_;
     std::string message_;
     UIAlertViewDelegate* delegate_;
     std::vector<std::string> buttons_;
     bool visible_ = false;
-    int pressed_ = -1;
+    int pressed_ = -1;        // the button shown pressed now
+    int trackedButton_ = -1;  // the button the touch began on
     long long pressedTouch_ = -1;
-    float titleHeight_ = 0;
-    float messageTop_ = 0;
-    float buttonsTop_ = 0;
-    std::vector<std::string> lines_;
-    std::vector<std::shared_ptr<class UILabel>> labels_;  // title, message lines, buttons
+    std::weak_ptr<UIView> subviewTouch_;  // a subview (the name field) that took the touch
+    float buttonsTop_ = 0;                // in the panel's coordinates
+    std::vector<std::shared_ptr<UILabel>> labels_;  // title and message lines, buttons
 };
 
 }  // namespace views

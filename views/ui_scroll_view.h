@@ -38,6 +38,8 @@ public:
     bool touchesEnded(const std::vector<UITouch>& touches) override;
     bool touchesCancelled(const std::vector<UITouch>& touches) override;
     bool scrollWheel(float lines) override;
+    /// Subviews sit shifted by minus the content offset.
+    platform::Point contentShift() const override;
     bool canBecomeFocused() const override;
     bool focusedKey(platform::Key key) override;
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;

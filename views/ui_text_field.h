@@ -104,13 +104,17 @@ private:
     UITextFieldViewMode clearMode_ = UITextFieldViewMode::Never;
     UITextAutocorrectionType autocorrect_ = UITextAutocorrectionType::Default;
     bool pendingFirstResponder_ = false;
-    std::weak_ptr<UIView> responderWindow_;  // the window we made ourselves first responder of
+    double blinkStart_ = 0;  // the caret is on for the first part of each second from here
     // The rendered text, kept until what it shows changes.
     std::shared_ptr<platform::Texture> texture_;
     std::string textureText_;
     UIFont textureFont_;
     UIColor textureColor_;
     float textureScale_ = 0;
+    // The tail chosen for text_ at a width, kept until either changes.
+    std::string tailFor_;
+    float tailWidth_ = -1;
+    std::string tail_;
     std::shared_ptr<platform::Texture> clearGlyph_;
 };
 
