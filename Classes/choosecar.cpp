@@ -1,7 +1,153 @@
 #include "choosecar.h"
 
+#include "screen_views.h"
+#include "vantrelAppDelegate.h"
+#include "views/ui_image.h"
+#include "views/ui_image_view.h"
+
+namespace {
+
+constexpr int kPreviousTag = 4;
+constexpr int kNextTag = 5;
+// The colour stored for each position of arrCar.
+constexpr const char* kColours[] = {"red", "green", "yellow"};
+
+}  // namespace
+
 std::shared_ptr<engine::Scene> choosecar::scene() {
     auto scene = engine::Scene::create();
-    scene->addChild(std::make_shared<choosecar>());
+    auto layer = std::make_shared<choosecar>();
+    layer->init();
+    scene->addChild(layer);
     return scene;
+}
+
+choosecar::~choosecar() {
+    screen_views::dropRootView(myview);
+}
+
+bool choosecar::init() {
+    app = vantrelAppDelegate::shared();
+    arrCar = {"Red_car.png", "Green_car.png", "Yellow_car.png"};
+
+    myview = screen_views::attachRootView();
+    myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
+                                                  views::UIImage::imageNamed("menu_blank.png")));
+    myview->addSubview(views::UIImageView::create({{10, 145}, {300, 190}},
+                                                  views::UIImage::imageNamed("car_stage.png")));
+
+    myview->addSubview(
+        screen_views::customButton({{123, 420}, {74, 27}}, "ok_button.png",
+                                   [this](views::UIControl* sender) { button3Tapped(sender); }));
+
+    btnCar =
+        screen_views::customButton({{65, 150}, {190, 140}}, arrCar[0],
+                                   [this](views::UIControl* sender) { choosecarTapped(sender); });
+    myview->addSubview(btnCar);
+
+    auto arrowAction = [this](views::UIControl* sender) { actionNextPrevious(sender); };
+    btnPre = screen_views::customButton({{110, 290}, {40, 40}}, "previous.png", arrowAction);
+    btnPre->setTag(kPreviousTag);
+    btnPre->setEnabled(false);
+    myview->addSubview(btnPre);
+
+    btnNext = screen_views::customButton({{170, 290}, {40, 40}}, "next.png", arrowAction);
+    btnNext->setTag(kNextTag);
+    btnNext->setEnabled(true);
+    myview->addSubview(btnNext);
+    return true;
+}
+
+int choosecar::carOnShow() const {
+    if (!btnCar)
+        return -1;
+    const auto shown = btnCar->backgroundImageForState(views::UIControlState::Normal);
+    for (int position = 0; position < static_cast<int>(arrCar.size()); ++position) {
+        if (shown && shown == views::UIImage::imageNamed(arrCar[position]))
+            return position;
+    }
+    return -1;
+}
+
+void choosecar::showCar(int position) {
+    btnCar->setBackgroundImage(views::UIImage::imageNamed(arrCar[position]),
+                               views::UIControlState::Normal);
+}
+
+void choosecar::actionNextPrevious(views::UIControl* sender) {
+    if (sender == nullptr)
+        return;
+    if (sender->tag() == kPreviousTag) {
+        goToPreviousCar();
+    } else if (sender->tag() == kNextTag) {
+        goToNextCar();
+    }
+}
+
+void choosecar::goToNextCar() {
+    if (!myview)
+        return;
+    const int shown = carOnShow();
+    if (shown == 0) {
+        showCar(1);
+        btnPre->setEnabled(true);
+    } else if (shown == 1) {
+        showCar(2);
+        btnNext->setEnabled(false);
+    }
+}
+
+void choosecar::goToPreviousCar() {
+    if (!myview)
+        return;
+    const int shown = carOnShow();
+    if (shown == 2) {
+        showCar(1);
+        btnNext->setEnabled(true);
+    } else if (shown == 1) {
+        showCar(0);
+        btnPre->setEnabled(false);
+    }
+}
+
+void choosecar::choosecarTapped(views::UIControl*) {
+    if (!myview)
+        return;
+    const int shown = carOnShow();
+    if (shown >= 0 && app != nullptr) {
+        app->setCarcolor(kColours[shown]);
+        // Saved at once, so the choice survives a crash or a kill.
+        app->writeDataToFile();
+    }
+    leave();
+}
+
+void choosecar::button3Tapped(views::UIControl*) {
+    leave();
+}
+
+void choosecar::leave() {
+    if (!myview)
+        return;
+    btnCar.reset();
+    btnPre.reset();
+    btnNext.reset();
+    screen_views::leaveForMenu(myview);
+}
+
+bool choosecar::keyPressed(platform::Key key) {
+    if (key == platform::Key::Escape || key == platform::Key::GamepadB) {
+        button3Tapped(nullptr);
+        return true;
+    }
+    return engine::Layer::keyPressed(key);
+}
+
+void choosecar::describeFields(engine::NodeFieldVisitor& visitor) const {
+    screen_views::describeApp(visitor, app);
+    visitor.field("myview", myview.get());
+    visitor.field("arrCar", arrCar);
+    visitor.field("btnCar", btnCar.get());
+    visitor.field("btnPre", btnPre.get());
+    visitor.field("btnNext", btnNext.get());
 }

@@ -1,13 +1,14 @@
 #pragma once
-// Placeholder until the screen is built: a real class with its scene operation.
+// The how-to-play screen: the rules of the race, on a scrolling page.
 
 #include <memory>
 
-#include "engine/layer.h"
 #include "engine/scene.h"
+#include "info_screen.h"
 
-class how_to : public engine::Layer {
+class how_to : public info_screen {
 public:
     static std::shared_ptr<engine::Scene> scene();
+    bool init();
     std::string className() const override { return "how_to"; }
 };

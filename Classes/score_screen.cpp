@@ -1,7 +1,123 @@
 #include "score_screen.h"
 
+#include <vector>
+
+#include "screen_views.h"
+#include "vantrelAppDelegate.h"
+#include "views/ui_color.h"
+#include "views/ui_image.h"
+#include "views/ui_image_view.h"
+#include "views/ui_label.h"
+
+namespace {
+
+constexpr float kRowHeight = 52;
+
+// Entry row of list, or an empty text past its end.
+std::string entryAt(const std::vector<std::string>& list, int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= list.size())
+        return {};
+    return list[static_cast<std::size_t>(row)];
+}
+
+std::shared_ptr<views::UILabel> rowLabel(platform::Rect frame, views::UITextAlignment alignment,
+                                         std::string text) {
+    auto label = views::UILabel::create(frame);
+    label->setTextAlignment(alignment);
+    label->setBackgroundColor(views::UIColor::clearColor());
+    label->setText(std::move(text));
+    label->setFont(views::UIFont::fontWithName("Marker Felt", 22));
+    return label;
+}
+
+}  // namespace
+
 std::shared_ptr<engine::Scene> score_screen::scene() {
     auto scene = engine::Scene::create();
-    scene->addChild(std::make_shared<score_screen>());
+    auto layer = std::make_shared<score_screen>();
+    layer->init();
+    scene->addChild(layer);
     return scene;
+}
+
+score_screen::~score_screen() {
+    // The table refers to this screen without owning it.
+    if (homeTable) {
+        homeTable->setDataSource(nullptr);
+        homeTable->setDelegate(nullptr);
+    }
+    screen_views::dropRootView(myview);
+}
+
+bool score_screen::init() {
+    app = vantrelAppDelegate::shared();
+    myview = screen_views::attachRootView();
+    myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
+                                                  views::UIImage::imageNamed("socrebg4.png")));
+    myview->addSubview(
+        screen_views::customButton({{1.5f, 420}, {74, 27}}, "ok_button.png",
+                                   [this](views::UIControl* sender) { button3Tapped(sender); }));
+
+    homeTable = views::UITableView::create({{85, 186}, {210, 261}}, views::UITableViewStyle::Plain);
+    homeTable->setDelegate(this);
+    homeTable->setDataSource(this);
+    homeTable->setAutoresizesSubviews(true);
+    homeTable->setBackgroundColor(views::UIColor::clearColor());
+    homeTable->setContentSize({191, 261});
+    myview->addSubview(homeTable);
+    return true;
+}
+
+void score_screen::button3Tapped(views::UIControl*) {
+    if (!myview)
+        return;
+    homeTable->setDataSource(nullptr);
+    homeTable->setDelegate(nullptr);
+    homeTable.reset();
+    screen_views::leaveForMenu(myview);
+}
+
+void score_screen::removeAllSubviewFrom(views::UIView& view) {
+    // A copy: each removal shortens the view's own list.
+    const std::vector<std::shared_ptr<views::UIView>> subviews = view.subviews();
+    for (const auto& subview : subviews) subview->removeFromSuperview();
+}
+
+int score_screen::numberOfSectionsInTableView(views::UITableView&) {
+    return 1;
+}
+
+int score_screen::numberOfRowsInSection(views::UITableView&, int) {
+    return app != nullptr ? static_cast<int>(app->arrScore().size()) : 0;
+}
+
+float score_screen::heightForRowAtIndexPath(views::UITableView&, views::NSIndexPath) {
+    return kRowHeight;
+}
+
+std::shared_ptr<views::UITableViewCell> score_screen::cellForRowAtIndexPath(
+    views::UITableView&, views::NSIndexPath path) {
+    auto cell = views::UITableViewCell::create(views::UITableViewCellStyle::Default, "Cell1");
+    cell->setSelectionStyle(views::UITableViewCellSelectionStyle::None);
+    const std::string name = app != nullptr ? entryAt(app->arrPlayerName(), path.row) : "";
+    const std::string score = app != nullptr ? entryAt(app->arrScore(), path.row) : "";
+    cell->contentView().addSubview(
+        rowLabel({{5, 0}, {125, kRowHeight}}, views::UITextAlignment::Left, name));
+    cell->contentView().addSubview(
+        rowLabel({{135, 0}, {65, kRowHeight}}, views::UITextAlignment::Center, score));
+    return cell;
+}
+
+bool score_screen::keyPressed(platform::Key key) {
+    if (key == platform::Key::Escape || key == platform::Key::GamepadB) {
+        button3Tapped(nullptr);
+        return true;
+    }
+    return engine::Layer::keyPressed(key);
+}
+
+void score_screen::describeFields(engine::NodeFieldVisitor& visitor) const {
+    screen_views::describeApp(visitor, app);
+    visitor.field("myview", myview.get());
+    visitor.field("homeTable", homeTable.get());
 }

@@ -1,13 +1,50 @@
 #pragma once
-// Placeholder until the screen is built: a real class with its scene operation.
+// The score board: the recorded names and scores, best first, in a table over the board's
+// background, and OK back to the main menu. Reached from the race end after a name was
+// entered.
 
 #include <memory>
+#include <string>
 
 #include "engine/layer.h"
 #include "engine/scene.h"
+#include "views/ui_control.h"
+#include "views/ui_table_view.h"
+#include "views/ui_view.h"
 
-class score_screen : public engine::Layer {
+class vantrelAppDelegate;
+
+class score_screen : public engine::Layer,
+                     public views::UITableViewDataSource,
+                     public views::UITableViewDelegate {
 public:
     static std::shared_ptr<engine::Scene> scene();
+    ~score_screen() override;
+
+    bool init();
+
+    /// OK: leaves for the main menu.
+    void button3Tapped(views::UIControl* sender);
+    /// Removes every subview of view from it, in the order of its list of subviews.
+    void removeAllSubviewFrom(views::UIView& view);
+
+    // The table's data source and delegate: one section, a row per recorded score, 52 points
+    // a row, each row the player's name on the left and the score on the right.
+    int numberOfSectionsInTableView(views::UITableView& table) override;
+    int numberOfRowsInSection(views::UITableView& table, int section) override;
+    float heightForRowAtIndexPath(views::UITableView& table, views::NSIndexPath path) override;
+    /// A new cell for every request. The row count follows the score list; a row that has no
+    /// name (the lists of a hand-edited file may differ in length) shows an empty name.
+    std::shared_ptr<views::UITableViewCell> cellForRowAtIndexPath(views::UITableView& table,
+                                                                  views::NSIndexPath path) override;
+
+    /// Escape or the gamepad's B is OK.
+    bool keyPressed(platform::Key key) override;
     std::string className() const override { return "score_screen"; }
+    void describeFields(engine::NodeFieldVisitor& visitor) const override;
+
+private:
+    vantrelAppDelegate* app = nullptr;
+    std::shared_ptr<views::UIView> myview;
+    std::shared_ptr<views::UITableView> homeTable;
 };

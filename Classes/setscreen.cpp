@@ -1,7 +1,184 @@
 #include "setscreen.h"
 
+#include "engine/director.h"
+#include "screen_views.h"
+#include "vantrelAppDelegate.h"
+#include "views/ui_color.h"
+#include "views/ui_image.h"
+#include "views/ui_image_view.h"
+
+namespace {
+
+constexpr const char* kTrack = "game+menu.mp3";
+
+engine::AudioPlayer& audio() {
+    return engine::Director::sharedDirector().audioPlayer();
+}
+
+}  // namespace
+
 std::shared_ptr<engine::Scene> setscreen::scene() {
     auto scene = engine::Scene::create();
-    scene->addChild(std::make_shared<setscreen>());
+    auto layer = std::make_shared<setscreen>();
+    layer->init();
+    scene->addChild(layer);
     return scene;
+}
+
+setscreen::~setscreen() {
+    screen_views::dropRootView(myview);
+}
+
+bool setscreen::init() {
+    app = vantrelAppDelegate::shared();
+    myview = screen_views::attachRootView();
+    myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
+                                                  views::UIImage::imageNamed("setting_bg.png")));
+
+    const std::string sound = app != nullptr ? app->sswitch() : std::string();
+    const std::string vibration = app != nullptr ? app->vswitch() : std::string();
+
+    Volume_Slider = views::UISlider::create({{10, 173.5f}, {300, 30}});
+    Volume_Slider->addTarget([this](views::UIControl* sender) { sliderAction(sender); },
+                             views::UIControlEvent::ValueChanged);
+    Volume_Slider->setBackgroundColor(views::UIColor::clearColor());
+    Volume_Slider->setMinimumValue(0.0f);
+    Volume_Slider->setMaximumValue(1.0f);
+    Volume_Slider->setContinuous(true);
+    if (sound == "YES") {
+        Volume_Slider->setUserInteractionEnabled(true);
+    } else if (sound == "NO") {
+        Volume_Slider->setUserInteractionEnabled(false);
+    }
+    // Shown clamped by the slider; the store keeps what it holds until the player moves it.
+    Volume_Slider->setValue(app != nullptr ? app->slidevalue() : 0.0f);
+    Volume_Slider->setMinimumTrackImage(
+        views::UIImage::imageNamed("volumebar_red1.png")->stretchableImageWithLeftCapWidth(10, 0),
+        views::UIControlState::Normal);
+    const auto thumb = views::UIImage::imageNamed("sound_slider_indicator.png");
+    Volume_Slider->setThumbImage(thumb, views::UIControlState::Normal);
+    Volume_Slider->setThumbImage(thumb, views::UIControlState::Highlighted);
+    myview->addSubview(Volume_Slider);
+
+    auto volumeAction = [this](views::UIControl*) { actionOfVolumeButton(); };
+    btnVolumeOn = screen_views::customButton({{25, 105}, {174, 23}}, "", volumeAction);
+    myview->addSubview(btnVolumeOn);
+    btnVolumeOnImage = screen_views::customButton({{218, 100}, {32, 32}}, "", volumeAction);
+    myview->addSubview(btnVolumeOnImage);
+    if (sound == "YES") {
+        give(btnVolumeOn, "sound_on.png");
+        give(btnVolumeOnImage, "on_icon.png");
+    } else if (sound == "NO") {
+        give(btnVolumeOn, "sound_off.png");
+        give(btnVolumeOnImage, "off_icon.png");
+    }
+
+    auto vibrateAction = [this](views::UIControl*) { actionOfVibrateButton(); };
+    btnVibrateOn = screen_views::customButton({{25, 250}, {229, 29}}, "", vibrateAction);
+    myview->addSubview(btnVibrateOn);
+    btnVibrateOnImage = screen_views::customButton({{260, 249}, {32, 32}}, "", vibrateAction);
+    myview->addSubview(btnVibrateOnImage);
+    if (vibration == "YES") {
+        give(btnVibrateOn, "vibration_on.png");
+        give(btnVibrateOnImage, "on_icon.png");
+    } else if (vibration == "NO") {
+        give(btnVibrateOn, "vibration_off.png");
+        give(btnVibrateOnImage, "off_icon.png");
+    }
+
+    myview->addSubview(
+        screen_views::customButton({{123, 315}, {74, 27}}, "ok_button.png",
+                                   [this](views::UIControl* sender) { btnOkTapped(sender); }));
+    return true;
+}
+
+bool setscreen::shows(const std::shared_ptr<views::UIButton>& button, const std::string& image) {
+    if (!button)
+        return false;
+    const auto shown = button->backgroundImageForState(views::UIControlState::Normal);
+    return shown && shown == views::UIImage::imageNamed(image);
+}
+
+void setscreen::give(const std::shared_ptr<views::UIButton>& button, const std::string& image) {
+    button->setBackgroundImage(views::UIImage::imageNamed(image), views::UIControlState::Normal);
+}
+
+void setscreen::sliderAction(views::UIControl*) {
+    if (!myview || app == nullptr)
+        return;
+    app->setSlidevalue(Volume_Slider->value());
+    if (app->sswitch() == "YES")
+        audio().setBackgroundMusicVolume(app->slidevalue());
+}
+
+void setscreen::actionOfVolumeButton() {
+    if (!myview || app == nullptr)
+        return;
+    const bool soundOn =
+        shows(btnVolumeOn, "sound_on.png") || shows(btnVolumeOnImage, "on_icon.png");
+    if (soundOn) {
+        app->setSswitch("NO");
+        Volume_Slider->setUserInteractionEnabled(false);
+        if (audio().isBackgroundMusicPlaying())
+            audio().stopBackgroundMusic();
+        give(btnVolumeOn, "sound_off.png");
+        give(btnVolumeOnImage, "off_icon.png");
+    } else {
+        if (!audio().isBackgroundMusicPlaying()) {
+            audio().playBackgroundMusic(kTrack, true);
+            audio().setBackgroundMusicVolume(app->slidevalue());
+        }
+        app->setSswitch("YES");
+        Volume_Slider->setUserInteractionEnabled(true);
+        give(btnVolumeOn, "sound_on.png");
+        give(btnVolumeOnImage, "on_icon.png");
+    }
+}
+
+void setscreen::actionOfVibrateButton() {
+    if (!myview || app == nullptr)
+        return;
+    const bool vibrationOn =
+        shows(btnVibrateOn, "vibration_on.png") || shows(btnVibrateOnImage, "on_icon.png");
+    if (vibrationOn) {
+        app->setVswitch("NO");
+        give(btnVibrateOn, "vibration_off.png");
+        give(btnVibrateOnImage, "off_icon.png");
+    } else {
+        app->setVswitch("YES");
+        give(btnVibrateOn, "vibration_on.png");
+        give(btnVibrateOnImage, "on_icon.png");
+    }
+}
+
+void setscreen::btnOkTapped(views::UIControl*) {
+    if (!myview)
+        return;
+    // Saved at once, so the settings survive a crash or a kill.
+    if (app != nullptr)
+        app->writeDataToFile();
+    btnVolumeOn.reset();
+    btnVolumeOnImage.reset();
+    btnVibrateOn.reset();
+    btnVibrateOnImage.reset();
+    Volume_Slider.reset();
+    screen_views::leaveForMenu(myview);
+}
+
+bool setscreen::keyPressed(platform::Key key) {
+    if (key == platform::Key::Escape || key == platform::Key::GamepadB) {
+        btnOkTapped(nullptr);
+        return true;
+    }
+    return engine::Layer::keyPressed(key);
+}
+
+void setscreen::describeFields(engine::NodeFieldVisitor& visitor) const {
+    screen_views::describeApp(visitor, app);
+    visitor.field("myview", myview.get());
+    visitor.field("btnVolumeOn", btnVolumeOn.get());
+    visitor.field("btnVolumeOnImage", btnVolumeOnImage.get());
+    visitor.field("btnVibrateOn", btnVibrateOn.get());
+    visitor.field("btnVibrateOnImage", btnVibrateOnImage.get());
+    visitor.field("Volume_Slider", Volume_Slider.get());
 }

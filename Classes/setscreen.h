@@ -1,13 +1,51 @@
 #pragma once
-// Placeholder until the screen is built: a real class with its scene operation.
+// The settings screen: sound on or off (music and effects alike), one volume, vibration on or
+// off. Every change reaches the store at once and the sound switch and the volume act on the
+// music at once; OK saves and goes back to the main menu.
 
 #include <memory>
+#include <string>
 
 #include "engine/layer.h"
 #include "engine/scene.h"
+#include "views/ui_button.h"
+#include "views/ui_slider.h"
+#include "views/ui_view.h"
+
+class vantrelAppDelegate;
 
 class setscreen : public engine::Layer {
 public:
     static std::shared_ptr<engine::Scene> scene();
+    ~setscreen() override;
+
+    /// Builds the screen from the stored settings. A switch stored as neither "YES" nor "NO"
+    /// shows blank buttons; a volume outside 0..1 shows clamped but is not written back.
+    bool init();
+
+    /// The slider's value-changed action: the new volume, for the music too while sound is on.
+    void sliderAction(views::UIControl* sender);
+    /// Both sound buttons' action: toggles sound, as the buttons' pictures tell it now.
+    void actionOfVolumeButton();
+    /// Both vibration buttons' action: toggles vibration, as the buttons' pictures tell it.
+    void actionOfVibrateButton();
+    /// OK: saves the settings at once and leaves for the main menu.
+    void btnOkTapped(views::UIControl* sender);
+
+    /// Escape or the gamepad's B is OK.
+    bool keyPressed(platform::Key key) override;
     std::string className() const override { return "setscreen"; }
+    void describeFields(engine::NodeFieldVisitor& visitor) const override;
+
+private:
+    static bool shows(const std::shared_ptr<views::UIButton>& button, const std::string& image);
+    static void give(const std::shared_ptr<views::UIButton>& button, const std::string& image);
+
+    vantrelAppDelegate* app = nullptr;
+    std::shared_ptr<views::UIView> myview;
+    std::shared_ptr<views::UIButton> btnVolumeOn;
+    std::shared_ptr<views::UIButton> btnVolumeOnImage;
+    std::shared_ptr<views::UIButton> btnVibrateOn;
+    std::shared_ptr<views::UIButton> btnVibrateOnImage;
+    std::shared_ptr<views::UISlider> Volume_Slider;
 };
