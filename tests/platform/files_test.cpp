@@ -1,0 +1,103 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "temp_folder.h"
+
+namespace {
+
+using platform_test::TempFolder;
+namespace fs = std::filesystem;
+
+void put(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+/// Every name in the folder other than the expected ones: leftover temporary files.
+std::vector<std::string> strays(const fs::path& folder, const std::vector<std::string>& expected) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const auto name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
+            out.push_back(name);
+        }
+    }
+    return out;
+}
+
+TEST(ReadFile, WholeFileUpToTheLimit) {
+    TempFolder dir;
+    const std::string binary("a\0b\nc\xff", 6);
+    put(dir / "f", binary);
+    EXPECT_EQ(platform::readFile(dir / "f"), binary);
+    EXPECT_EQ(platform::readFile(dir / "f", 6), binary);
+    EXPECT_FALSE(platform::readFile(dir / "f", 5));
+    EXPECT_FALSE(platform::readFile(dir / "missing"));
+    EXPECT_FALSE(platform::readFile(dir.path()));  // a folder is not a file
+    put(dir / "empty", "");
+    EXPECT_EQ(platform::readFile(dir / "empty"), "");
+}
+
+TEST(WriteFileAtomically, CreatesAndReplacesLeavingNothingBehind) {
+    TempFolder dir;
+    const fs::path target = dir / "SelectedColor.txt";
+    ASSERT_TRUE(platform::writeFileAtomically(target, "first"));
+    EXPECT_EQ(platform::readFile(target), "first");
+    ASSERT_TRUE(platform::writeFileAtomically(target, std::string(200000, 'x')));
+    EXPECT_EQ(platform::readFile(target), std::string(200000, 'x'));
+    ASSERT_TRUE(platform::writeFileAtomically(target, ""));
+    EXPECT_EQ(platform::readFile(target), "");
+    EXPECT_TRUE(strays(dir.path(), {"SelectedColor.txt"}).empty());
+
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(WriteFileAtomically, FailsCleanlyWhenTheTargetCannotBeReplaced) {
+    TempFolder dir;
+    EXPECT_FALSE(platform::writeFileAtomically(dir / "no-such-folder" / "f", "x"));
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+
+    // A folder in the way: the rename fails after the data was written and synced.
+    fs::create_directory(dir / "taken");
+    put(dir / "taken" / "inside", "keep");
+    EXPECT_FALSE(platform::writeFileAtomically(dir / "taken", "x"));
+    EXPECT_EQ(platform::readFile(dir / "taken" / "inside"), "keep");
+    EXPECT_TRUE(strays(dir.path(), {"taken"}).empty());
+}
+
+// The disk fills up (here: the file size limit) half-way through the write. Run in a child
+// so the limit does not reach the test runner.
+TEST(WriteFileAtomically, AFailureMidWayKeepsTheOldFileWhole) {
+    TempFolder dir;
+    const fs::path target = dir / "SelectedColor.txt";
+    put(target, "old contents");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool wrote = platform::writeFileAtomically(target, std::string(100000, 'n'));
+        _exit(wrote ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
+    EXPECT_EQ(platform::readFile(target), "old contents");
+    EXPECT_TRUE(strays(dir.path(), {"SelectedColor.txt"}).empty());
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include "platform/plist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::PlistValue;
+
+std::string wrap(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">" +
+           body + "</plist>\n";
+}
+
+TEST(Plist, RoundTripKeepsKindsValuesAndKeyOrder) {
+    PlistValue root = PlistValue::makeDict();
+    root.set("carcolor", PlistValue::makeString("red"));
+    root.set("arrScore",
+             PlistValue::makeArray({PlistValue::makeString("120"), PlistValue::makeString("90")}));
+    root.set("count", PlistValue::makeInteger(-42));
+    PlistValue real;
+    real.kind = PlistValue::Kind::Real;
+    real.real = 0.5;
+    root.set("slidevalue", real);
+    PlistValue yes;
+    yes.kind = PlistValue::Kind::Boolean;
+    yes.boolean = true;
+    root.set("flag", yes);
+    root.set("text", PlistValue::makeString("a < b && c > d \"q\" 'é' 日本"));
+    root.set("empty", PlistValue::makeString(""));
+    root.set("carcolor", PlistValue::makeString("blue"));  // replaces, keeps its place
+
+    const std::string xml = platform::toPlistXml(root);
+    EXPECT_NE(xml.find("&lt;"), std::string::npos);
+    EXPECT_NE(xml.find("&amp;"), std::string::npos);
+
+    const auto back = platform::parsePlist(xml);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->isDict());
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : back->dict) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"carcolor", "arrScore", "count", "slidevalue", "flag",
+                                              "text", "empty"}));
+    EXPECT_EQ(back->find("carcolor")->string, "blue");
+    ASSERT_TRUE(back->find("arrScore")->isArray());
+    EXPECT_EQ(back->find("arrScore")->array.at(1).string, "90");
+    EXPECT_EQ(back->find("count")->kind, PlistValue::Kind::Integer);
+    EXPECT_EQ(back->find("count")->integer, -42);
+    EXPECT_EQ(back->find("slidevalue")->kind, PlistValue::Kind::Real);
+    EXPECT_DOUBLE_EQ(back->find("slidevalue")->real, 0.5);
+    EXPECT_TRUE(back->find("flag")->boolean);
+    EXPECT_EQ(back->find("text")->string, "a < b && c > d \"q\" 'é' 日本");
+    EXPECT_TRUE(back->find("empty")->isString());
+    EXPECT_EQ(back->find("missing"), nullptr);
+    EXPECT_EQ(back->find("arrScore")->find("x"), nullptr);  // not a dictionary
+}
+
+TEST(Plist, RejectsWhatIsNotAPropertyList) {
+    const std::string good = wrap("<dict><key>a</key><string>b</string></dict>");
+    ASSERT_TRUE(platform::parsePlist(good));
+    for (const std::string& bad : {
+             std::string(), std::string("garbage"), std::string("\0\0\0", 3),
+             good.substr(0, good.size() / 2),                      // truncated
+             wrap("<dict><key>a</key><string>b</dict></string>"),  // mismatched
+             std::string("bplist00"),                              // binary header, no body
+         }) {
+        EXPECT_FALSE(platform::parsePlist(bad)) << bad;
+    }
+}
+
+// What libplist accepts that a reader must still check itself: pinned so a library update
+// that changes it is noticed.
+TEST(Plist, LenientInputsParseToShapesTheCallerChecks) {
+    // A key without a value is dropped: the caller sees the key as missing.
+    const auto noValue = platform::parsePlist(wrap("<dict><key>a</key></dict>"));
+    ASSERT_TRUE(noValue);
+    EXPECT_TRUE(noValue->isDict());
+    EXPECT_EQ(noValue->find("a"), nullptr);
+    EXPECT_FALSE(
+        platform::parsePlist(wrap("<dict><key>a</key><key>b</key><string>c</string></dict>")));
+
+    const auto notANumber = platform::parsePlist(wrap("<integer>abc</integer>"));
+    ASSERT_TRUE(notANumber);
+    EXPECT_EQ(notANumber->kind, PlistValue::Kind::Integer);
+    EXPECT_EQ(notANumber->integer, 0);
+
+    const auto bare = platform::parsePlist("<array><string>x</string></array>");
+    ASSERT_TRUE(bare);
+    ASSERT_TRUE(bare->isArray());
+    EXPECT_EQ(bare->array.at(0).string, "x");
+
+    const auto data = platform::parsePlist(wrap("<data>AAEC</data>"));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->kind, PlistValue::Kind::Other);
+}
+
+TEST(Plist, DeepNestingIsRefusedAndBigFlatInputIsFine) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<array>";
+    for (int i = 0; i < 100000; ++i) deep += "</array>";
+    EXPECT_FALSE(platform::parsePlist(wrap(deep)));
+
+    std::string nested;
+    for (int i = 0; i < 100; ++i) nested += "<array>";
+    for (int i = 0; i < 100; ++i) nested += "</array>";
+    EXPECT_TRUE(platform::parsePlist(wrap(nested)));
+
+    PlistValue big = PlistValue::makeDict();
+    std::vector<PlistValue> names;
+    for (int i = 0; i < 50000; ++i) names.push_back(PlistValue::makeString(std::string(40, 'n')));
+    big.set("arrPlayerName", PlistValue::makeArray(std::move(names)));
+    const std::string xml = platform::toPlistXml(big);
+    EXPECT_GT(xml.size(), 2u << 20);
+    const auto back = platform::parsePlist(xml);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->find("arrPlayerName")->array.size(), 50000u);
+}
+
+}  // namespace
