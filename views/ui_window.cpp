@@ -61,6 +61,8 @@ UIWindow::UIWindow(platform::Rect frame) : UIView(frame) {}
 
 void UIWindow::handleEvent(const InputEvent& event) {
     auto self = weak_from_this().lock();
+    if (firstResponder_ && firstResponderRef_.expired())
+        setFirstResponder(nullptr);
     switch (event.type) {
         case InputEvent::Type::TouchBegan:
             // A touch puts the keyboard's focus away, as consoles and desktops do.

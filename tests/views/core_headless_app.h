@@ -84,12 +84,15 @@ protected:
             << SDL_GetError();
         return pixels;
     }
+
+public:
     static platform::Color4B at(const std::vector<std::uint32_t>& pixels, int x, int y) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(&pixels[std::size_t(y * 320 + x)]);
         return {p[0], p[1], p[2], p[3]};
     }
     static bool isBlack(platform::Color4B c) { return c.r < 8 && c.g < 8 && c.b < 8; }
 
+protected:
     std::filesystem::path temp_;
     platform::VirtualClock* clock_ = nullptr;
     std::unique_ptr<views::UIApplication> app_;

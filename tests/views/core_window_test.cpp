@@ -1,0 +1,206 @@
+// The window's keyboard and gamepad handling (focus ring, Space, keys nobody used), the mouse
+// wheel, typed text, and alerts being modal.
+#include "core_headless_app.h"
+#include "views/ui_alert_view.h"
+#include "views/ui_button.h"
+#include "views/ui_text_field.h"
+
+namespace views_test {
+namespace {
+
+using platform::Key;
+using views::UIButton;
+using views::UIControl;
+using views::UIControlEvent;
+using views::UIView;
+
+class WindowTest : public HeadlessApp {
+protected:
+    void SetUp() override {
+        HeadlessApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
+        window_->addSubview(bottom_);
+        screen_ = UIView::create({{0, 0}, {320, 480}});
+        bottom_->addSubview(screen_);
+    }
+
+    /// A button that appends its name to pressed_ when it fires.
+    std::shared_ptr<UIButton> addButton(const std::string& name, platform::Rect frame,
+                                        UIView* parent = nullptr) {
+        auto b = std::make_shared<UIButton>(frame);
+        b->addTarget([this, name](UIControl*) { pressed_ += name; }, UIControlEvent::TouchUpInside);
+        (parent ? parent : screen_.get())->addSubview(b);
+        return b;
+    }
+
+    std::string focusName(const std::map<UIView*, char>& names) {
+        auto found = names.find(window_->focusedView());
+        return found == names.end() ? "-" : std::string(1, found->second);
+    }
+
+    std::shared_ptr<TouchRecorder> bottom_;
+    std::shared_ptr<UIView> screen_;
+    std::string pressed_;
+};
+
+TEST_F(WindowTest, NavigationKeysWalkTheControlsInScreenOrder) {
+    // Added out of order, and one inside a nested view: the ring goes top to bottom, then
+    // left to right, in window coordinates.
+    auto nest = UIView::create({{0, 200}, {320, 100}});
+    screen_->addSubview(nest);
+    auto c = addButton("c", {{22, 20}, {100, 40}}, nest.get());  // window y 220
+    auto b = addButton("b", {{160, 100}, {100, 40}});
+    auto a = addButton("a", {{22, 100}, {100, 40}});
+    auto off = addButton("x", {{22, 400}, {100, 40}});
+    off->setEnabled(false);
+    auto gone = addButton("y", {{22, 440}, {100, 40}});
+    gone->setHidden(true);
+    std::map<UIView*, char> names{{a.get(), 'a'}, {b.get(), 'b'}, {c.get(), 'c'}};
+
+    EXPECT_EQ(window_->focusedView(), nullptr);
+    EXPECT_FALSE(window_->isFocusRingVisible());
+    std::string walk;
+    for (Key k : {Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::ShiftTab, Key::Up, Key::Down,
+                  Key::Left, Key::Right}) {
+        key(k);
+        walk += focusName(names);
+    }
+    EXPECT_EQ(walk, "abcacbcbc");
+    EXPECT_TRUE(window_->isFocusRingVisible());
+
+    key(Key::Return);
+    key(Key::GamepadA);
+    EXPECT_EQ(pressed_, "cc");
+
+    // A touch puts the ring away; Space then is a tap again, not a press of the old focus.
+    tap(300, 470);
+    EXPECT_FALSE(window_->isFocusRingVisible());
+    key(Key::Space);
+    EXPECT_EQ(pressed_, "cc");
+}
+
+TEST_F(WindowTest, SpaceWithNothingFocusedTapsTheCentreOfTheScreen) {
+    addButton("m", {{110, 220}, {100, 40}});
+    key(Key::Space);
+    EXPECT_EQ(pressed_, "m");
+    EXPECT_EQ(bottom_->phases, "");
+
+    screen_->removeFromSuperview();
+    key(Key::Space);
+    EXPECT_EQ(bottom_->phases, "BE");
+    ASSERT_EQ(bottom_->points.size(), 2u);
+    EXPECT_EQ(bottom_->points[0], (platform::Point{160, 240}));
+}
+
+TEST_F(WindowTest, KeysNobodyUsedGoToTheViewsFromTheTopDown) {
+    // Escape has no meaning for the ring; with no control at all even the arrows are free
+    // for the race (which steers with them).
+    key(Key::Escape);
+    key(Key::GamepadB);
+    key(Key::Left);
+    EXPECT_EQ(bottom_->keys, (std::vector<Key>{Key::Escape, Key::GamepadB, Key::Left}));
+
+    // A view above the engine-like one that takes the key hides it from those beneath.
+    auto top = std::make_shared<TouchRecorder>(platform::Rect{{0, 0}, {10, 10}});
+    screen_->addSubview(top);
+    key(Key::Escape);
+    EXPECT_EQ(top->keys, (std::vector<Key>{Key::Escape}));
+    EXPECT_EQ(bottom_->keys.size(), 3u);
+}
+
+class Wheel : public UIView {
+public:
+    Wheel(platform::Rect frame, bool scrolls) : UIView(frame), scrolls_(scrolls) {}
+    bool scrollWheel(float lines) override {
+        got += lines;
+        return scrolls_;
+    }
+    float got = 0;
+
+private:
+    bool scrolls_;
+};
+
+TEST_F(WindowTest, WheelGoesToTheNearestViewUnderThePointerThatScrolls) {
+    auto scroller = std::make_shared<Wheel>(platform::Rect{{0, 0}, {320, 300}}, true);
+    auto inner = std::make_shared<Wheel>(platform::Rect{{10, 10}, {100, 100}}, false);
+    screen_->addSubview(scroller);
+    scroller->addSubview(inner);
+    platform::InputEvent wheel;
+    wheel.type = platform::InputEvent::Type::Wheel;
+    wheel.point = {20, 20};
+    wheel.wheelY = -2;
+    app_->dispatch(wheel);
+    EXPECT_EQ(inner->got, -2);
+    EXPECT_EQ(scroller->got, -2);
+    wheel.point = {20, 400};  // outside the scroller
+    app_->dispatch(wheel);
+    EXPECT_EQ(scroller->got, -2);
+}
+
+class Recorder : public views::UIAlertViewDelegate, public views::UITextFieldDelegate {
+public:
+    void alertViewClickedButtonAtIndex(views::UIAlertView&, int index) override {
+        clicked.push_back(index);
+    }
+    bool textFieldShouldReturn(views::UITextField& field) override {
+        field.resignFirstResponder();
+        return true;
+    }
+    std::vector<int> clicked;
+};
+
+TEST_F(WindowTest, AnAlertIsModalAndTakesTheKeys) {
+    addButton("u", {{0, 0}, {320, 60}});
+    Recorder recorder;
+    auto alert = views::UIAlertView::create("Please Enter Your Name", "\n\n\n", &recorder, {"OK"});
+    screen_->addSubview(alert);
+    auto field = views::UITextField::create({{12, 45}, {245, 27}});
+    field->setDelegate(&recorder);
+    alert->addSubview(field);
+    alert->show();
+    ASSERT_EQ(window_->topmostAlert(), alert.get());
+    field->becomeFirstResponder();
+    ASSERT_EQ(window_->firstResponder(), field.get());
+
+    // A touch outside the panel does nothing: not the button, not the view beneath.
+    tap(100, 20);
+    EXPECT_EQ(pressed_, "");
+    EXPECT_EQ(bottom_->phases, "");
+
+    platform::InputEvent text;
+    text.type = platform::InputEvent::Type::Text;
+    text.text = "Zoë!";
+    app_->dispatch(text);
+    key(Key::Backspace);
+    EXPECT_EQ(field->text(), "Zoë");
+    key(Key::Return);  // the Done key only puts the keyboard away
+    EXPECT_EQ(window_->firstResponder(), nullptr);
+    EXPECT_TRUE(recorder.clicked.empty());
+    key(Key::Return);  // now it presses the alert's button
+    EXPECT_EQ(recorder.clicked, std::vector<int>{0});
+    EXPECT_EQ(window_->topmostAlert(), nullptr);
+
+    tap(100, 20);
+    EXPECT_EQ(pressed_, "u");
+}
+
+TEST_F(WindowTest, ADestroyedFieldStopsBeingFirstResponder) {
+    auto field = views::UITextField::create({{10, 10}, {200, 30}});
+    screen_->addSubview(field);
+    field->becomeFirstResponder();
+    ASSERT_EQ(window_->firstResponder(), field.get());
+    field->removeFromSuperview();
+    field.reset();
+    EXPECT_EQ(window_->firstResponder(), nullptr);
+    platform::InputEvent text;
+    text.type = platform::InputEvent::Type::Text;
+    text.text = "x";
+    app_->dispatch(text);  // ASan: nothing reaches the dead field
+    key(Key::Backspace);
+}
+
+}  // namespace
+}  // namespace views_test
