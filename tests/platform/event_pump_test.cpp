@@ -1,0 +1,302 @@
+#include "platform/event_pump.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
+
+#include "platform/display.h"
+#include "platform/haptics.h"
+
+namespace {
+
+using platform::InputEvent;
+using platform::Key;
+using Type = InputEvent::Type;
+
+class EventPumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::DisplayOptions options;
+        options.headless = true;
+        std::string error;
+        display_ = platform::Display::open(options, &error);
+        ASSERT_TRUE(display_) << error;
+        pump_ = std::make_unique<platform::EventPump>(display_.get(), &haptics_);
+        pump_->poll();  // whatever SDL queued at start
+    }
+    void TearDown() override {
+        pump_.reset();
+        display_.reset();
+    }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+
+    static void mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+
+    static void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    }
+
+    static void key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0, bool repeat = false) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
+        push(e);
+    }
+
+    static void window(Uint8 what) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        push(e);
+    }
+
+    static void plain(Uint32 type) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        push(e);
+    }
+
+    std::vector<Type> types() {
+        std::vector<Type> out;
+        for (const auto& e : pump_->poll()) out.push_back(e.type);
+        return out;
+    }
+
+    std::unique_ptr<platform::Display> display_;
+    platform::Haptics haptics_;
+    std::unique_ptr<platform::EventPump> pump_;
+};
+
+TEST_F(EventPumpTest, LeftButtonIsATouchInLogicalPoints) {
+    mouse(SDL_MOUSEMOTION, 5, 5);  // hovering is no touch
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+    mouse(SDL_MOUSEMOTION, 30, 40);
+    mouse(SDL_MOUSEBUTTONUP, 31, 41);
+    mouse(SDL_MOUSEMOTION, 50, 50);
+    const auto events = pump_->poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, Type::TouchBegan);
+    EXPECT_EQ(events[0].point, (platform::Point{10, 20}));
+    EXPECT_EQ(events[0].touchId, 0);
+    EXPECT_EQ(events[1].type, Type::TouchMoved);
+    EXPECT_EQ(events[1].point, (platform::Point{30, 40}));
+    EXPECT_EQ(events[2].type, Type::TouchEnded);
+    EXPECT_EQ(events[2].point, (platform::Point{31, 41}));
+}
+
+TEST_F(EventPumpTest, TouchMouseEchoesOtherButtonsAndTheLetterboxAreDropped) {
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_TOUCH_MOUSEID);
+    mouse(SDL_MOUSEMOTION, 11, 20, SDL_TOUCH_MOUSEID);
+    mouse(SDL_MOUSEBUTTONUP, 12, 20, SDL_TOUCH_MOUSEID);
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 20, 0, SDL_BUTTON_RIGHT);
+    mouse(SDL_MOUSEBUTTONUP, 10, 20, 0, SDL_BUTTON_RIGHT);
+    mouse(SDL_MOUSEBUTTONDOWN, -80, 100);  // over the left bar
+    mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    mouse(SDL_MOUSEBUTTONDOWN, 320, 480);  // right and bottom edges are off screen
+    mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    EXPECT_TRUE(pump_->poll().empty());
+
+    // Dragged off the screen and let go there: cancelled where it last was, not a tap.
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    mouse(SDL_MOUSEMOTION, 200, 100);
+    mouse(SDL_MOUSEMOTION, 400, 100);
+    mouse(SDL_MOUSEBUTTONUP, 400, 100);
+    const auto events = pump_->poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].type, Type::TouchMoved);
+    EXPECT_EQ(events[2].type, Type::TouchCancelled);
+    EXPECT_EQ(events[2].point, (platform::Point{200, 100}));
+}
+
+TEST_F(EventPumpTest, FingersAreTouchesOfTheirOwn) {
+    finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 0, 0.1f, 0.1f);
+    finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f);
+    finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+    finger(SDL_FINGERUP, 0, 1.0f, 0.1f);      // let go on the edge: cancelled
+    finger(SDL_FINGERMOTION, 7, 0.3f, 0.3f);  // no longer down
+    const auto events = pump_->poll();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].type, Type::TouchBegan);
+    EXPECT_EQ(events[0].point, (platform::Point{160, 120}));
+    EXPECT_EQ(events[0].touchId, 8);
+    EXPECT_EQ(events[1].touchId, 1);  // never the mouse's 0
+    EXPECT_EQ(events[2].type, Type::TouchMoved);
+    EXPECT_EQ(events[2].point, (platform::Point{80, 240}));
+    EXPECT_EQ(events[3].type, Type::TouchEnded);
+    EXPECT_EQ(events[4].type, Type::TouchCancelled);
+    EXPECT_EQ(events[4].point, (platform::Point{32, 48}));
+}
+
+TEST_F(EventPumpTest, WheelReportsThePointerPosition) {
+    mouse(SDL_MOUSEMOTION, 100, 200);
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 2;
+    e.wheel.preciseY = 2;
+    push(e);
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    push(e);
+    const auto events = pump_->poll();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, Type::Wheel);
+    EXPECT_EQ(events[0].point, (platform::Point{100, 200}));
+    EXPECT_EQ(events[0].wheelY, 2);
+    EXPECT_EQ(events[1].wheelY, -2);
+}
+
+TEST_F(EventPumpTest, KeysTheGameKnows) {
+    const struct {
+        SDL_Keycode sym;
+        Uint16 mod;
+        Key expected;
+    } cases[] = {
+        {SDLK_RETURN, 0, Key::Return},
+        {SDLK_KP_ENTER, 0, Key::Return},
+        {SDLK_BACKSPACE, 0, Key::Backspace},
+        {SDLK_ESCAPE, 0, Key::Escape},
+        {SDLK_SPACE, 0, Key::Space},
+        {SDLK_LEFT, 0, Key::Left},
+        {SDLK_RIGHT, 0, Key::Right},
+        {SDLK_UP, 0, Key::Up},
+        {SDLK_DOWN, 0, Key::Down},
+        {SDLK_TAB, 0, Key::Tab},
+        {SDLK_TAB, KMOD_LSHIFT, Key::ShiftTab},
+        {SDLK_PAGEUP, 0, Key::PageUp},
+        {SDLK_PAGEDOWN, 0, Key::PageDown},
+        {SDLK_HOME, 0, Key::Home},
+        {SDLK_END, 0, Key::End},
+        {SDLK_DELETE, 0, Key::Delete},
+    };
+    for (const auto& c : cases) {
+        key(SDL_KEYDOWN, c.sym, c.mod);
+        const auto events = pump_->poll();
+        ASSERT_EQ(events.size(), 1u) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(events[0].type, Type::KeyDown);
+        EXPECT_EQ(events[0].key, c.expected) << SDL_GetKeyName(c.sym);
+    }
+
+    key(SDL_KEYDOWN, SDLK_a);                  // not a key the game knows
+    key(SDL_KEYDOWN, SDLK_F11);                // full screen, handled here
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);  // likewise
+    key(SDL_KEYDOWN, SDLK_RETURN, 0, true);    // a held Return does not press again
+    key(SDL_KEYUP, SDLK_RETURN);
+    EXPECT_TRUE(pump_->poll().empty());
+
+    key(SDL_KEYDOWN, SDLK_LEFT, 0, true);  // held arrows and Backspace repeat
+    key(SDL_KEYDOWN, SDLK_BACKSPACE, 0, true);
+    EXPECT_EQ(types(), (std::vector<Type>{Type::KeyDown, Type::KeyDown}));
+}
+
+TEST_F(EventPumpTest, ArrowKeysEaseTheTiltTowardThirtyFiveHundredthsOfAGAndBack) {
+    constexpr double kFrame = 1.0 / 60;
+    EXPECT_EQ(pump_->tiltX(kFrame), 0);
+
+    key(SDL_KEYDOWN, SDLK_RIGHT);
+    pump_->poll();
+    float previous = 0;
+    for (int i = 0; i < 9; ++i) {  // 0.15 s: one time constant
+        const float x = pump_->tiltX(kFrame);
+        EXPECT_GT(x, previous);
+        previous = x;
+    }
+    EXPECT_NEAR(previous, 0.35 * (1 - std::exp(-1.0)), 0.01);
+    for (int i = 0; i < 60; ++i) previous = pump_->tiltX(kFrame);
+    EXPECT_NEAR(previous, 0.35, 0.002);
+    EXPECT_FLOAT_EQ(pump_->tiltX(0), previous);  // no time, no change
+
+    pump_->setTiltOverride(-0.8f);  // a script's tilt wins
+    EXPECT_FLOAT_EQ(pump_->tiltX(kFrame), -0.8f);
+    pump_->setTiltOverride(std::nullopt);
+
+    key(SDL_KEYUP, SDLK_RIGHT);
+    pump_->poll();
+    for (int i = 0; i < 120; ++i) previous = pump_->tiltX(kFrame);
+    EXPECT_NEAR(previous, 0, 1e-3);
+
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    pump_->poll();
+    for (int i = 0; i < 120; ++i) previous = pump_->tiltX(kFrame);
+    EXPECT_NEAR(previous, -0.35, 0.002);
+    key(SDL_KEYDOWN, SDLK_RIGHT);  // both held: level
+    pump_->poll();
+    for (int i = 0; i < 120; ++i) previous = pump_->tiltX(kFrame);
+    EXPECT_NEAR(previous, 0, 1e-3);
+}
+
+TEST_F(EventPumpTest, LifeCycleEventsAreReportedOncePerChange) {
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window(SDL_WINDOWEVENT_SIZE_CHANGED);
+    plain(SDL_APP_LOWMEMORY);
+    plain(SDL_QUIT);
+    EXPECT_EQ(types(), (std::vector<Type>{Type::ResignActive, Type::BecomeActive,
+                                          Type::MemoryWarning, Type::Terminate}));
+
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "é1");
+    push(e);
+    const auto events = pump_->poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, Type::Text);
+    EXPECT_EQ(events[0].text, "é1");
+}
+
+// SIGINT and SIGTERM must end the game through its terminate event (which saves), headless
+// too. Run in a child: if the signal were not caught it would kill the test runner.
+TEST_F(EventPumpTest, InterruptAndTerminateSignalsBecomeTerminate) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                raise(signal);
+                bool terminated = false;
+                for (const auto& e : pump_->poll()) terminated |= e.type == Type::Terminate;
+                std::exit(terminated ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << strsignal(signal);
+    }
+}
+
+TEST(Haptics, CountsEveryRequestEvenWithoutAMotor) {
+    platform::Haptics haptics;
+    EXPECT_FALSE(haptics.vibrate());
+    EXPECT_FALSE(haptics.vibrate());
+    EXPECT_EQ(haptics.count(), 2);
+}
+
+}  // namespace
