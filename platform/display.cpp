@@ -67,10 +67,10 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     const Uint32 core = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(core) != 0) {
         if (options.headless) {
-            return fail(std::string("vantrel: cannot start SDL's offscreen video (") +
-                        SDL_GetError() + ").");
+            return fail(std::string("cannot start SDL's offscreen video (") + SDL_GetError() +
+                        ").");
         }
-        return fail(std::string("vantrel: cannot open a display (") + SDL_GetError() +
+        return fail(std::string("cannot open a display (") + SDL_GetError() +
                     "). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY set, or use "
                     "--headless.");
     }
@@ -87,13 +87,11 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
         display->surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32,
                                                                SDL_PIXELFORMAT_RGBA32));
         if (!display->surface_) {
-            return fail(std::string("vantrel: cannot make the offscreen surface (") +
-                        SDL_GetError() + ").");
+            return fail(std::string("cannot make the offscreen surface (") + SDL_GetError() + ").");
         }
         display->sdlRenderer_.reset(SDL_CreateSoftwareRenderer(display->surface_.get()));
         if (!display->sdlRenderer_) {
-            return fail(std::string("vantrel: cannot make the software renderer (") +
-                        SDL_GetError() + ").");
+            return fail(std::string("cannot make the software renderer (") + SDL_GetError() + ").");
         }
         display->vsync_ = false;
         display->renderer_ = std::make_unique<Renderer>(display->sdlRenderer_.get(), 1.0f);
@@ -120,7 +118,7 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     display->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                             SDL_WINDOWPOS_CENTERED, width, height, windowFlags));
     if (!display->window_) {
-        return fail(std::string("vantrel: cannot open a window (") + SDL_GetError() +
+        return fail(std::string("cannot open a window (") + SDL_GetError() +
                     "). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY set, or use "
                     "--headless.");
     }
@@ -140,8 +138,7 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
             SDL_CreateRenderer(display->window_.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!display->sdlRenderer_) {
-        return fail(std::string("vantrel: cannot make a renderer for the window (") +
-                    SDL_GetError() + ").");
+        return fail(std::string("cannot make a renderer for the window (") + SDL_GetError() + ").");
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(display->sdlRenderer_.get(), &info) == 0) {

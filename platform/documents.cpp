@@ -25,9 +25,9 @@ std::optional<std::filesystem::path> ensureFolder(const std::filesystem::path& f
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!isFolder(folder)) {
-        setError(error, "vantrel: cannot create the documents folder " + folder.string() +
+        setError(error, "cannot create the documents folder " + folder.string() +
                             (ec ? " (" + ec.message() + ")" : std::string()) +
-                            ". Give a writable one with --data-dir DIR.");
+                            "; give a writable one with --data-dir DIR");
         return std::nullopt;
     }
     return folder;
@@ -52,8 +52,8 @@ std::optional<std::filesystem::path> documentsFolder(
     std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("vantrel", "vantrel"),
                                                     &SDL_free);
     if (!pref) {
-        setError(error, std::string("vantrel: no folder for saved data (") + SDL_GetError() +
-                            "). Set HOME or XDG_DATA_HOME, or give --data-dir DIR.");
+        setError(error, std::string("no folder for saved data (") + SDL_GetError() +
+                            "); set HOME or XDG_DATA_HOME, or give --data-dir DIR");
         return std::nullopt;
     }
     return ensureFolder(std::filesystem::path(pref.get()) / "Documents", error);
@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> resourcesFolder(
     if (override) {
         if (isFolder(*override))
             return *override;
-        setError(error, "vantrel: resources folder " + override->string() +
+        setError(error, "resources folder " + override->string() +
                             " not found. Give the folder of the game's images and sounds with "
                             "--resources DIR.");
         return std::nullopt;
@@ -81,7 +81,7 @@ std::optional<std::filesystem::path> resourcesFolder(
     const std::filesystem::path source = VANTREL_SOURCE_RESOURCES;
     if (isFolder(source))
         return source;
-    setError(error, "vantrel: no resources folder (looked in " + installed.string() + " and " +
+    setError(error, "no resources folder (looked in " + installed.string() + " and " +
                         source.string() + "). Install the game or give --resources DIR.");
     return std::nullopt;
 }
