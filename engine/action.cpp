@@ -193,8 +193,7 @@ void RepeatForever::step(float dt) {
         extra = std::fmod(extra, duration);
     inner_->stop();
     inner_->startWithTarget(target_);
-    if (extra > 0)
-        inner_->step(extra);
+    inner_->step(extra);  // even 0: the new round shows its start at once
 }
 
 void RepeatForever::stop() {
