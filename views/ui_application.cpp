@@ -186,10 +186,16 @@ void UIApplication::runFrame() {
     display_->present();
     renderSeconds_ += wallSeconds() - renderStart;
 
-    if (!vsyncPacing_ && !clock_->isVirtual()) {
-        double wait = frameStart + frameInterval_ - clock_->now();
-        if (wait > 0)
-            clock_->sleep(wait);
+    if (!clock_->isVirtual()) {
+        // The timer kind sleeps out the rest of the interval. The display-link kind relies on
+        // present() waiting for the refresh, but some drivers (the dummy one, a compositor
+        // that ignores vsync) never wait: a frame that came back far too soon sleeps too.
+        double elapsed = clock_->now() - frameStart;
+        if (!vsyncPacing_ || elapsed < frameInterval_ / 2) {
+            double wait = frameInterval_ - elapsed;
+            if (wait > 0)
+                clock_->sleep(wait);
+        }
     }
 }
 
