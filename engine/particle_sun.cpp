@@ -11,8 +11,17 @@ namespace {
 
 constexpr float kBaseSize = 10;            // points: a size of 1 is a 10-point particle
 constexpr float kMaxParticles = 350;       // alive at once, for small particles
+constexpr float kMinParticles = 32;        // alive at once, for the biggest fireballs
 constexpr float kOverdrawBudget = 1.2e6f;  // square points of particles alive at once
 constexpr float kPi = 3.14159265f;
+
+// How many particles may be alive at once: big particles cost a lot of fill, so a fireball
+// uses fewer of them and stays as cheap to draw as a spark.
+float crowdFor(float startSize, float endSize) {
+    const float meanSide = kBaseSize * (std::abs(startSize) + std::abs(endSize)) / 2;
+    return std::clamp(kOverdrawBudget / std::max(meanSide * meanSide, 1.0f), kMinParticles,
+                      kMaxParticles);
+}
 
 // xorshift32: the emitter's own numbers, never the game's random source.
 float nextUnit(std::uint32_t& s) {
@@ -46,7 +55,8 @@ void ParticleSun::onEnter() {
 
 void ParticleSun::update(float dt) {
     dt = std::max(dt, 0.0f);
-    const bool emitting = duration_ < 0 || elapsed_ < duration_;
+    // The part of this step that still falls inside the emission time.
+    const float emitting = duration_ < 0 ? dt : std::clamp(duration_ - elapsed_, 0.0f, dt);
     elapsed_ += dt;
 
     for (std::size_t i = 0; i < particles_.size();) {
@@ -62,17 +72,12 @@ void ParticleSun::update(float dt) {
         ++i;
     }
 
-    if (emitting) {
-        // Big particles cost a lot of fill: fewer of them keep a fireball as cheap as a spark.
+    if (emitting > 0) {
         const float life = std::max(life_, 0.05f);
-        const float meanSide = kBaseSize * (std::abs(startSize_) + std::abs(endSize_)) / 2;
-        const float maxAlive =
-            std::clamp(kOverdrawBudget / std::max(meanSide * meanSide, 1.0f), 24.0f, kMaxParticles);
-        const float rate = maxAlive / life;
-        emitCarry_ +=
-            rate * std::min(dt, std::max(0.0f, duration_ < 0 ? dt : duration_ - (elapsed_ - dt)));
+        const float crowd = crowdFor(startSize_, endSize_);
+        emitCarry_ += crowd / life * emitting;
         const float spread = 2 + std::abs(endSize_) * 1.5f;
-        while (emitCarry_ >= 1 && particles_.size() < std::size_t(maxAlive)) {
+        while (emitCarry_ >= 1 && float(particles_.size()) < crowd) {
             emitCarry_ -= 1;
             Particle p;
             const float angle = nextUnit(seed_) * 2 * kPi;
@@ -98,8 +103,9 @@ void ParticleSun::draw(platform::Renderer& renderer, Point worldCentre) {
     const auto& texture = Director::sharedDirector().particleTexture();
     if (!texture)
         return;
-    const platform::Rect source =
-        makeRect(0, 0, float(texture->pixelWidth()), float(texture->pixelHeight()));
+    const Rect source = makeRect(0, 0, float(texture->pixelWidth()), float(texture->pixelHeight()));
+    // A dense crowd adds up to white quickly; each of its particles is fainter.
+    const float strength = 0.85f * std::sqrt(kMinParticles / crowdFor(startSize_, endSize_));
     for (const Particle& p : particles_) {
         const float u = std::clamp(p.age / p.life, 0.0f, 1.0f);
         const float side = kBaseSize * lerp(startSize_, endSize_, u);
@@ -107,16 +113,15 @@ void ParticleSun::draw(platform::Renderer& renderer, Point worldCentre) {
             continue;
         // Yellow-white, then orange, then a dark red fading out.
         Color3B c;
-        float alpha;
+        float alpha = strength;
         if (u < 0.35f) {
             const float k = u / 0.35f;
             c = {255, std::uint8_t(lerp(240, 110, k)), std::uint8_t(lerp(170, 20, k))};
-            alpha = 0.85f;
         } else {
             const float k = (u - 0.35f) / 0.65f;
             c = {std::uint8_t(lerp(255, 120, k)), std::uint8_t(lerp(110, 10, k)),
                  std::uint8_t(lerp(20, 0, k))};
-            alpha = 0.85f * (1 - k);
+            alpha *= 1 - k;
         }
         const float x = worldCentre.x + p.offset.x;
         const float y = worldCentre.y + p.offset.y;

@@ -1,0 +1,221 @@
+// The director: deferred scene changes, pause, the zero step, touches and tilt to the layer,
+// and, with a real application, attaching to the window and being driven by its frame loop.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/engine_view.h"
+#include "engine/sprite.h"
+#include "platform/clock.h"
+#include "support/engine_fixture.h"
+#include "views/ui_application.h"
+#include "views/ui_window.h"
+
+namespace {
+
+using vantrel::test::EngineFixture;
+
+class DirectorTest : public EngineFixture {};
+
+// A layer that counts what reaches it.
+class CountingLayer : public engine::Layer {
+public:
+    void ccTouchesBegan(const std::vector<views::UITouch>& t) override { began += int(t.size()); }
+    void ccTouchesEnded(const std::vector<views::UITouch>& t) override {
+        ended += int(t.size());
+        if (!t.empty())
+            lastEnded = t[0].locationInWindow;
+    }
+    void accelerometerDidAccelerate(const views::UIAcceleration& a) override {
+        ++tilts;
+        lastTilt = a.x;
+    }
+    int began = 0, ended = 0, tilts = 0;
+    double lastTilt = 0;
+    platform::Point lastEnded;
+};
+
+std::shared_ptr<engine::Scene> sceneWith(std::shared_ptr<engine::Layer> layer) {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::move(layer));
+    return scene;
+}
+
+TEST_F(DirectorTest, ReplaceSceneWaitsForTheNextFrameThenCancelsTheOldScenesWork) {
+    auto menu = runLayer();
+    int menuCalls = 0;
+    menu->schedule("blink", 0.1, [&](float) { ++menuCalls; });
+    menu->performSelectorAfterDelay("later", 2.0, [&] { ++menuCalls; });
+    auto sprite = engine::Sprite::create("car1.png", engine::makeRect(0, 0, 40, 75));
+    menu->addChild(sprite);
+    sprite->runAction(engine::MoveTo::create(5, {0, 0}));
+    std::weak_ptr<engine::Node> oldLayer = menu;
+
+    auto race = std::make_shared<CountingLayer>();
+    director().replaceScene(sceneWith(race));
+    // A button's action finishes on a living screen: nothing changes until the next frame.
+    EXPECT_EQ(director().runningLayer(), menu.get());
+    EXPECT_TRUE(menu->isRunning());
+    EXPECT_FALSE(race->isRunning());
+
+    menu.reset();
+    sprite.reset();
+    stepFrame();
+    EXPECT_EQ(director().runningLayer(), race.get());
+    EXPECT_TRUE(race->isRunning());
+    EXPECT_TRUE(oldLayer.expired());  // the old screen was released
+    EXPECT_EQ(director().scheduler().timerCount(), 0u);
+    EXPECT_EQ(director().scheduler().delayedCount(), 0u);
+    EXPECT_EQ(director().actionManager().count(), 0u);
+    stepFrames(180);
+    EXPECT_EQ(menuCalls, 0);
+}
+
+TEST_F(DirectorTest, PauseFreezesTimersAndActionsAndTheZeroStepSkipsTime) {
+    auto layer = runLayer();
+    auto sprite = engine::Sprite::create("car1.png", engine::makeRect(0, 0, 40, 75));
+    sprite->setPosition({0, 0});
+    layer->addChild(sprite);
+    sprite->runAction(engine::MoveTo::create(1, {60, 0}));
+    int ticks = 0;
+    layer->scheduleUpdate("tick", [&](float) { ++ticks; });
+    stepFrames(31);  // 30 frames of motion
+    EXPECT_NEAR(sprite->position().x, 30, 1e-3);
+    director().pause();
+    EXPECT_TRUE(director().isPaused());
+    stepFrames(100);
+    EXPECT_NEAR(sprite->position().x, 30, 1e-3);
+    EXPECT_EQ(ticks, 31);
+    director().resume();
+    stepFrame();
+    EXPECT_NEAR(sprite->position().x, 31, 1e-3);  // continues where it stopped
+
+    director().setNextDeltaTimeZero(true);
+    stepFrame(3600);  // a clock jump of an hour
+    EXPECT_NEAR(sprite->position().x, 31, 1e-3);
+    stepFrame();
+    EXPECT_NEAR(sprite->position().x, 32, 1e-3);
+}
+
+TEST_F(DirectorTest, TouchesReachTheRunningLayerOnlyWhileEnabled) {
+    auto layer = runLayer(std::make_shared<CountingLayer>());
+    views::UITouch touch;
+    touch.locationInWindow = {10, 20};
+    director().dispatchTouches(int(views::UITouch::Phase::Began), {touch});
+    EXPECT_EQ(layer->began, 0);
+    layer->setIsTouchEnabled(true);
+    director().dispatchTouches(int(views::UITouch::Phase::Began), {touch});
+    director().dispatchTouches(int(views::UITouch::Phase::Ended), {touch});
+    EXPECT_EQ(layer->began, 1);
+    EXPECT_EQ(layer->ended, 1);
+    EXPECT_EQ(director().convertToGL(touch.locationInWindow), (engine::Point{10, 460}));
+    EXPECT_EQ(director().winSize(), (engine::Size{320, 480}));
+}
+
+TEST_F(DirectorTest, EndStopsTheSceneAndTheDisplayLinkNeedsARealDisplay) {
+    auto layer = runLayer();
+    int calls = 0;
+    layer->scheduleUpdate("tick", [&](float) { ++calls; });
+    director().end();
+    EXPECT_EQ(director().runningScene(), nullptr);
+    EXPECT_FALSE(layer->isRunning());
+    stepFrames(5);
+    EXPECT_EQ(calls, 0);
+    // No application, no vsync: the display link is refused and nothing changes.
+    EXPECT_FALSE(engine::Director::setDirectorType(engine::DirectorType::DisplayLink));
+    EXPECT_EQ(director().directorType(), engine::DirectorType::Timer);
+    EXPECT_TRUE(engine::Director::setDirectorType(engine::DirectorType::Timer));
+}
+
+// --- with the application's frame loop --------------------------------------------------
+
+class DirectorInAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        temp = std::filesystem::temp_directory_path() /
+               ("vantrel-engine-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(temp);
+        platform::DisplayOptions display;
+        display.headless = true;
+        std::string error;
+        auto opened = platform::Display::open(display, &error);
+        ASSERT_TRUE(opened) << error;
+        platform::LaunchOptions options;
+        options.headless = options.fixedStep = true;
+        app = std::make_unique<views::UIApplication>(options, std::move(opened),
+                                                     std::make_unique<platform::VirtualClock>(),
+                                                     VANTREL_TEST_RESOURCES, temp);
+        window = std::make_shared<views::UIWindow>(views::UIApplication::mainScreenBounds());
+        window->makeKeyAndVisible();
+        app->setKeyWindow(window);
+    }
+    void TearDown() override {
+        engine::Director::purgeSharedDirector();
+        window.reset();
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(temp, ignored);
+    }
+    std::filesystem::path temp;
+    std::unique_ptr<views::UIApplication> app;
+    std::shared_ptr<views::UIWindow> window;
+};
+
+TEST_F(DirectorInAppTest, AttachedDirectorIsDrivenByTheFrameLoopAndGetsTouchesAndTilt) {
+    // The virtual clock has no display link: the launch falls back to the timer.
+    EXPECT_FALSE(engine::Director::setDirectorType(engine::DirectorType::DisplayLink));
+    auto& director = engine::Director::sharedDirector();
+    director.setAnimationInterval(1.0 / 60.0);
+    ASSERT_TRUE(director.attachInWindow(*window));
+    ASSERT_NE(director.openGLView(), nullptr);
+    EXPECT_EQ(director.openGLView()->superview(), window.get());
+    EXPECT_TRUE(director.openGLView()->isOpaque());
+    EXPECT_EQ(director.openGLView()->frame(), views::UIApplication::mainScreenBounds());
+
+    auto layer = std::make_shared<CountingLayer>();
+    layer->setIsTouchEnabled(true);
+    layer->setIsAccelerometerEnabled(true);
+    auto sprite = engine::Sprite::create("car1.png", engine::makeRect(0, 0, 40, 75));
+    sprite->setPosition({160, 60});
+    layer->addChild(sprite);
+    director.runWithScene(sceneWith(layer));
+
+    int frames = 0;
+    layer->scheduleUpdate("tick", [&](float dt) {
+        EXPECT_FLOAT_EQ(dt, 1.0f / 60.0f);
+        if (++frames == 1) {
+            platform::InputEvent e;
+            e.type = platform::InputEvent::Type::TouchBegan;
+            e.point = {100, 400};
+            app->dispatch(e);
+            e.type = platform::InputEvent::Type::TouchEnded;
+            app->dispatch(e);
+        }
+    });
+    layer->schedule("stop", 1.0, [&](float) { app->exit(0, false); });
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_EQ(frames, 60);
+    EXPECT_EQ(layer->tilts, 60);
+    EXPECT_EQ(layer->began, 1);
+    EXPECT_EQ(layer->ended, 1);
+    EXPECT_EQ(layer->lastEnded, (platform::Point{100, 400}));
+
+    // The last frame drew the car where the engine put it: bottom centre of the screen.
+    SDL_Color c{0, 0, 0, 0};
+    SDL_Rect r{160, 420, 1, 1};
+    std::uint32_t v = 0;
+    ASSERT_EQ(SDL_RenderReadPixels(app->renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32, &v, 4), 0);
+    std::memcpy(&c, &v, 4);
+    EXPECT_GT(int(c.r) + c.g + c.b, 0);
+
+    director.end();
+    EXPECT_EQ(director.openGLView(), nullptr);
+    EXPECT_TRUE(window->subviews().empty());
+}
+
+}  // namespace
