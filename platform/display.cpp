@@ -33,6 +33,19 @@ std::optional<std::pair<int, int>> readWindowState(const std::filesystem::path& 
     return std::make_pair(w, h);
 }
 
+/// False when SDL fell back to a driver that shows nothing (its offscreen and dummy drivers
+/// start without any display), unless someone asked for that driver by name.
+bool displayDriverIsReal() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr)
+        return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy")
+        return true;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested != nullptr && name == requested;
+}
+
 float outputScale(SDL_Renderer* renderer) {
     int w = 0;
     int h = 0;
@@ -57,12 +70,24 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
 
     if (options.headless) {
         // Must be set before the video and audio subsystems start.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Override: a plain hint would lose to SDL_VIDEODRIVER=x11 in the environment.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+
+    // Without a desktop session SDL would try Wayland (which complains on stderr) and then
+    // settle for a driver that shows nothing; say what is missing instead. Naming a driver in
+    // SDL_VIDEODRIVER (kmsdrm on a console, say) skips this.
+    const char* requestedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!options.headless && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        (requestedDriver == nullptr || *requestedDriver == '\0')) {
+        return fail(
+            "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set). Run it on a "
+            "desktop session with DISPLAY/WAYLAND_DISPLAY set, or use --headless.");
+    }
 
     const Uint32 core = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(core) != 0) {
@@ -75,6 +100,13 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
                     "--headless.");
     }
     display->sdlSubsystems_ = core;
+    if (!options.headless && !displayDriverIsReal()) {
+        return fail(std::string("cannot open a display (no desktop session: SDL found only its "
+                                "\"") +
+                    SDL_GetCurrentVideoDriver() +
+                    "\" video driver). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY "
+                    "set, or use --headless.");
+    }
     // Optional pieces: a missing sound card or pad support must not stop the game.
     for (Uint32 optional :
          {static_cast<Uint32>(SDL_INIT_AUDIO), static_cast<Uint32>(SDL_INIT_GAMECONTROLLER),
@@ -159,7 +191,10 @@ Display::~Display() {
     window_.reset();
     if (sdlSubsystems_ != 0)
         SDL_QuitSubSystem(sdlSubsystems_);
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+    // SDL counts the events subsystem once for every other subsystem that pulled it in but
+    // does not count it down the same way, so it is left out of the question: when nothing
+    // else runs any more, SDL goes (and its hints with it).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING & ~SDL_INIT_EVENTS) == 0)
         SDL_Quit();
 }
 

@@ -186,6 +186,37 @@ TEST(WindowedDisplay, UsesTheRememberedSizeAndScreenshotsAtLogicalSize) {
     EXPECT_FLOAT_EQ(scaled->renderer().pixelScale(), 1);  // --scale wins over the memory
 }
 
+/// Sets (or, with null, unsets) an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = getenv(name))
+            old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// With no desktop session the game must stop with one line saying what to do, not run in
+// an invisible window (SDL would settle for its offscreen driver).
+TEST(WindowedDisplay, WithoutADesktopSessionSaysWhatToDo) {
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    for (const char* x11 : {static_cast<const char*>(nullptr), ":987"}) {
+        ScopedEnv display("DISPLAY", x11);
+        std::string error;
+        EXPECT_FALSE(Display::open(options(false), &error)) << (x11 ? x11 : "no DISPLAY");
+        EXPECT_NE(error.find("cannot open a display"), std::string::npos) << error;
+        EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);  // nothing left running
+    }
+}
+
 TEST(Renderer, LoadsImagesAndFailsSoftlyOnBadFiles) {
     std::string error;
     auto display = Display::open(options(true), &error);
