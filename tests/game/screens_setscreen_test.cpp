@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "screens_app.h"
 #include "screens_fixture.h"
+#include "setscreen.h"
 
 namespace {
 
@@ -248,6 +250,32 @@ TEST(SettingsScreen, KeyboardAloneSwitchesMovesTheVolumeAndLeaves) {
     EXPECT_NEAR(louder["audio"]["musicVolume"].number(), volume, 1e-6);
     expectBackOnMenu(dir.dump("menu.json"));
     EXPECT_EQ(savedString(dir, "slide"), std::to_string(volume));
+}
+
+// Whether the music plays while the switch is off cannot be set up through the screens, so
+// this runs in the test's own process.
+using SettingsScreenInProcess = screens_test::LaunchedGame;
+
+TEST_F(SettingsScreenInProcess, SoundOnStartsTheTrackOnlyWhenItIsNotPlaying) {
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "stopped");
+        engine::AudioPlayer& audio = director().audioPlayer();
+        audio.stopBackgroundMusic();
+        if (playing) {
+            audio.playBackgroundMusic("game+menu.mp3", true);
+        }
+        audio.setBackgroundMusicVolume(0.9f);
+        app()->setSswitch("NO");
+        app()->setSlidevalue(0.2f);
+        show(setscreen::scene());
+
+        tap(234, 116);  // the sound icon
+        EXPECT_EQ(app()->sswitch(), "YES");
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+        EXPECT_EQ(audio.backgroundMusic(), "game+menu.mp3");
+        // A track that was playing keeps going as it was; a stopped one starts at the volume.
+        EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), playing ? 0.9f : 0.2f);
+    }
 }
 
 }  // namespace
