@@ -59,7 +59,13 @@ public:
 
         while (next_ < script_.commands.size() &&
                script_.commands[next_].time <= app.time() + kTimeSlack) {
-            const ScriptCommand& command = script_.commands[next_++];
+            const ScriptCommand& command = script_.commands[next_];
+            // The run would end before this frame is drawn: let the screenshot asked for
+            // first see this frame, and end at the start of the next.
+            if (pending_ && (command.kind == Kind::Terminate || command.kind == Kind::Kill)) {
+                return;
+            }
+            ++next_;
             if (!apply(app, command)) {
                 ended_ = true;
                 return;

@@ -1,0 +1,142 @@
+#pragma once
+// Runs the real game binary (VANTREL_BINARY) headless with a script, in a temporary folder,
+// and hands back its exit status, its output and the state dumps it wrote.
+//
+//   GameDir dir;                                   // a fresh temporary folder, removed after
+//   GameRun run = runGame(dir, "at 0 dump a.json\n");
+//   testjson::Json state = dir.dump("a.json");
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/json.h"
+
+namespace testgame {
+
+inline std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void writeText(const std::filesystem::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+/// A temporary folder for one run: the script, the dumps and, in data/, the Documents folder.
+class GameDir {
+public:
+    GameDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vantrel-game-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        std::filesystem::create_directories(data());
+    }
+    ~GameDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    GameDir(const GameDir&) = delete;
+    GameDir& operator=(const GameDir&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path data() const { return root_ / "data"; }
+    std::filesystem::path path(const std::string& name) const { return root_ / name; }
+    std::filesystem::path savedFile() const { return data() / "SelectedColor.txt"; }
+    /// A dump the run wrote, by file name (relative to root).
+    testjson::Json dump(const std::string& name) const {
+        return testjson::Json::parse(readText(path(name)));
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+struct GameRun {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::vector<std::string> args;  // instead of the standard ones (headless, dirs, seed, script)
+    bool standardArgs = true;
+    std::vector<std::string> extraArgs;
+    std::vector<std::string> unsetEnv;  // variables removed from the child's environment
+};
+
+/// Runs the binary in dir (the working directory, so relative dump names land there) with
+/// --headless --data-dir dir/data --resources <source Resources> --seed 1 --script
+/// dir/script.txt, plus extraArgs.
+inline GameRun runGame(const GameDir& dir, std::string_view script, RunOptions options = {}) {
+    writeText(dir.path("script.txt"), script);
+    std::vector<std::string> args{VANTREL_BINARY};
+    if (options.standardArgs) {
+        for (const char* a : {"--headless", "--data-dir"}) args.emplace_back(a);
+        args.push_back(dir.data().string());
+        args.emplace_back("--resources");
+        args.emplace_back(VANTREL_TEST_RESOURCES);
+        args.emplace_back("--seed");
+        args.emplace_back("1");
+        args.emplace_back("--script");
+        args.push_back(dir.path("script.txt").string());
+    }
+    for (auto& a : options.args) args.push_back(a);
+    for (auto& a : options.extraArgs) args.push_back(a);
+
+    const std::string outPath = dir.path("stdout.txt").string();
+    const std::string errPath = dir.path("stderr.txt").string();
+    const std::string cwd = dir.root().string();
+
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+    }
+    GameRun run;
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.out = readText(outPath);
+    run.err = readText(errPath);
+    return run;
+}
+
+/// A readable description of a run for assertion messages.
+inline std::string describe(const GameRun& run) {
+    return "status " + std::to_string(run.status) + "\n--- stdout\n" + run.out + "--- stderr\n" +
+           run.err;
+}
+
+}  // namespace testgame
