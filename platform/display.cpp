@@ -251,6 +251,11 @@ void Display::toggleFullscreen() {
     if (!full)
         saveWindowState();
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in a window: ask for the remembered size outright, since some drivers leave the
+    // full-screen size in place (or report it until the window manager answers), and that
+    // must not become the remembered size.
+    if (full && windowedWidth_ > 0 && windowedHeight_ > 0)
+        SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
     windowResized();
 }
 

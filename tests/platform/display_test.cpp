@@ -186,6 +186,26 @@ TEST(WindowedDisplay, UsesTheRememberedSizeAndScreenshotsAtLogicalSize) {
     EXPECT_FLOAT_EQ(scaled->renderer().pixelScale(), 1);  // --scale wins over the memory
 }
 
+// Full screen changes the pixel scale but must not be remembered as the window's size.
+TEST(WindowedDisplay, FullScreenIsNotRememberedAsTheWindowSize) {
+    TempFolder dir;
+    const auto state = dir / "window-size";
+    {
+        std::string error;
+        auto display = Display::open(options(false, 2, state), &error);
+        ASSERT_TRUE(display) << error;
+        display->toggleFullscreen();
+        const float fullScale = display->renderer().pixelScale();
+        display->windowResized();
+        EXPECT_FLOAT_EQ(display->renderer().pixelScale(), fullScale);
+        display->saveWindowState();
+        EXPECT_EQ(platform::readFile(state), "640 960\n");
+        display->toggleFullscreen();
+        EXPECT_FLOAT_EQ(display->renderer().pixelScale(), 2);
+    }
+    EXPECT_EQ(platform::readFile(state), "640 960\n");
+}
+
 /// Sets (or, with null, unsets) an environment variable for one scope.
 class ScopedEnv {
 public:

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/display.h"
 #include "platform/haptics.h"
@@ -290,6 +292,113 @@ TEST_F(EventPumpTest, InterruptAndTerminateSignalsBecomeTerminate) {
             ::testing::ExitedWithCode(0), "")
             << strsignal(signal);
     }
+}
+
+// SDL's virtual joysticks are real game controllers to everything above them, so the pad
+// paths (plugging in, buttons, the stick as tilt, rumble, unplugging) run for real.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc;
+        std::memset(&desc, 0, sizeof desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = 1;
+        desc.axis_mask = 1u << SDL_CONTROLLER_AXIS_LEFTX;
+        for (int b : kButtons) desc.button_mask |= 1u << b;
+        desc.nbuttons = static_cast<Uint16>(std::size(kButtons));
+        desc.name = "virtual pad";
+        desc.userdata = this;
+        desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
+            static_cast<VirtualPad*>(self)->rumbles.push_back({low, high});
+            return 0;
+        };
+        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        if (index_ >= 0)
+            joystick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualPad() {
+        if (joystick_)
+            SDL_JoystickClose(joystick_);
+        if (index_ >= 0)
+            unplug();
+    }
+    bool ok() const { return joystick_ != nullptr; }
+    /// Presses or releases a controller button (virtual buttons count the mask's bits).
+    void button(SDL_GameControllerButton b, bool down) {
+        const auto* at = std::find(std::begin(kButtons), std::end(kButtons), b);
+        SDL_JoystickSetVirtualButton(joystick_, static_cast<int>(at - std::begin(kButtons)),
+                                     down ? 1 : 0);
+    }
+    void stickX(Sint16 x) { SDL_JoystickSetVirtualAxis(joystick_, 0, x); }
+    void unplug() {
+        if (joystick_)
+            SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickIsVirtual(i))
+                SDL_JoystickDetachVirtual(i);
+        }
+        index_ = -1;
+    }
+
+    std::vector<std::pair<Uint16, Uint16>> rumbles;
+
+private:
+    static constexpr SDL_GameControllerButton kButtons[] = {
+        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+        SDL_CONTROLLER_BUTTON_START,     SDL_CONTROLLER_BUTTON_DPAD_UP,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+        SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(EventPumpTest, GamepadButtonsStickAndRumble) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    pump_->poll();  // the pad is plugged in
+
+    const struct {
+        SDL_GameControllerButton button;
+        Key expected;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, Key::GamepadA},      {SDL_CONTROLLER_BUTTON_B, Key::GamepadB},
+        {SDL_CONTROLLER_BUTTON_START, Key::Return},    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},  {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right}};
+    for (const auto& c : cases) {
+        pad.button(c.button, true);
+        auto events = pump_->poll();
+        pad.button(c.button, false);
+        const auto released = pump_->poll();  // a release is no key press
+        events.insert(events.end(), released.begin(), released.end());
+        ASSERT_EQ(events.size(), 1u) << SDL_GameControllerGetStringForButton(c.button);
+        EXPECT_EQ(events[0].type, Type::KeyDown);
+        EXPECT_EQ(events[0].key, c.expected);
+    }
+
+    constexpr double kFrame = 1.0 / 60;
+    pad.stickX(32767);
+    pump_->poll();
+    EXPECT_NEAR(pump_->tiltX(kFrame), 0.5, 1e-3);  // full stick: half a g
+    pad.stickX(-16384);
+    pump_->poll();
+    EXPECT_LT(pump_->tiltX(kFrame), -0.1);
+    pad.stickX(1500);  // resting in the dead zone: the keys still steer
+    key(SDL_KEYDOWN, SDLK_RIGHT);
+    pump_->poll();
+    EXPECT_GT(pump_->tiltX(kFrame), 0);
+
+    EXPECT_TRUE(haptics_.vibrate());
+    ASSERT_EQ(pad.rumbles.size(), 1u);
+    EXPECT_GT(pad.rumbles[0].first, 0);
+    EXPECT_GT(pad.rumbles[0].second, 0);
+
+    pad.unplug();
+    pump_->poll();
+    EXPECT_FALSE(haptics_.vibrate());
+    EXPECT_EQ(haptics_.count(), 2);
 }
 
 TEST(Haptics, CountsEveryRequestEvenWithoutAMotor) {
