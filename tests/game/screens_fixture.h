@@ -97,7 +97,8 @@ inline std::vector<const Json*> allViews(const Json& dump) {
 
 inline bool hasFrame(const Json& view, float x, float y, float w, float h) {
     const Json& f = view["frame"];
-    return f.items()[0].number() == x && f.items()[1].number() == y && f.items()[2].number() == w && f.items()[3].number() == h;
+    return f.items()[0].number() == x && f.items()[1].number() == y && f.items()[2].number() == w &&
+           f.items()[3].number() == h;
 }
 
 /// The one view of the class with that frame; fails the test when there is none.
