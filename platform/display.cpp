@@ -208,8 +208,11 @@ void Display::present() {
 }
 
 bool Display::screenshot(const std::filesystem::path& path) {
-    if (headless_)
+    if (headless_) {
+        // Draws may still sit in SDL's batch; the surface must hold all of them.
+        SDL_RenderFlush(sdlRenderer_.get());
         return surface_ && IMG_SavePNG(surface_.get(), path.c_str()) == 0;
+    }
 
     // Read the whole output without the logical scaling, then cut out the letterboxed
     // screen and scale it to 320 x 480 pixels.

@@ -339,6 +339,16 @@ void EventPump::setActive(bool active, std::vector<InputEvent>& out) {
     if (active == active_)
         return;
     active_ = active;
+    if (!active) {
+        // A button or finger let go while another window had the focus never reports its
+        // end here: cancel what is in progress so nothing stays pressed.
+        if (mouseDown_)
+            out.push_back(touch(InputEvent::Type::TouchCancelled, mousePoint_, 0));
+        mouseDown_ = false;
+        for (const auto& [id, point] : fingers_)
+            out.push_back(touch(InputEvent::Type::TouchCancelled, point, id));
+        fingers_.clear();
+    }
     out.push_back(plain(active ? InputEvent::Type::BecomeActive : InputEvent::Type::ResignActive));
 }
 

@@ -150,6 +150,11 @@ TEST(HeadlessDisplay, DrawsEveryPrimitiveAndScreenshotsAt320x480) {
     ASSERT_TRUE(display->screenshot(dir / "shot.png"));
     expectScene(Picture(dir / "shot.png"));
     EXPECT_FALSE(display->screenshot(dir / "missing-folder" / "shot.png"));
+
+    // Taken before present(): what was drawn so far is in it, not held back in SDL's batch.
+    display->renderer().fillRect(makeRect(0, 0, 10, 10), kGreen);
+    ASSERT_TRUE(display->screenshot(dir / "early.png"));
+    EXPECT_TRUE(near(Picture(dir / "early.png").at(2, 2), kGreen));
 }
 
 // The dummy video driver has windows too, so the scaled window path is tested for real:

@@ -257,6 +257,8 @@ TEST_F(EventPumpTest, ArrowKeysEaseTheTiltTowardThirtyFiveHundredthsOfAGAndBack)
 }
 
 TEST_F(EventPumpTest, LifeCycleEventsAreReportedOncePerChange) {
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10);  // held while the focus goes: cancelled first
+    finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     window(SDL_WINDOWEVENT_MINIMIZED);
     window(SDL_WINDOWEVENT_RESTORED);
@@ -264,8 +266,13 @@ TEST_F(EventPumpTest, LifeCycleEventsAreReportedOncePerChange) {
     window(SDL_WINDOWEVENT_SIZE_CHANGED);
     plain(SDL_APP_LOWMEMORY);
     plain(SDL_QUIT);
-    EXPECT_EQ(types(), (std::vector<Type>{Type::ResignActive, Type::BecomeActive,
-                                          Type::MemoryWarning, Type::Terminate}));
+    EXPECT_EQ(types(),
+              (std::vector<Type>{Type::TouchBegan, Type::TouchBegan, Type::TouchCancelled,
+                                 Type::TouchCancelled, Type::ResignActive, Type::BecomeActive,
+                                 Type::MemoryWarning, Type::Terminate}));
+    mouse(SDL_MOUSEBUTTONUP, 10, 10);  // the late release ends nothing
+    finger(SDL_FINGERUP, 3, 0.5f, 0.5f);
+    EXPECT_TRUE(pump_->poll().empty());
 
     SDL_Event e;
     std::memset(&e, 0, sizeof e);
