@@ -19,7 +19,7 @@ namespace {
 using screens_test::LaunchedGame;
 using Rows = std::vector<std::vector<std::string>>;
 
-class ScoreBoard : public LaunchedGame {
+class ScoreBoardScreen : public LaunchedGame {
 protected:
     /// Shows the board and returns its table, laid out.
     views::UITableView* showBoard() {
@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(ScoreBoard, RowsPairNameAndScoreAndFollowTheScoreList) {
+TEST_F(ScoreBoardScreen, RowsPairNameAndScoreAndFollowTheScoreList) {
     const struct {
         const char* what;
         std::vector<std::string> scores;
@@ -73,7 +73,7 @@ TEST_F(ScoreBoard, RowsPairNameAndScoreAndFollowTheScoreList) {
     }
 }
 
-TEST_F(ScoreBoard, TheTableAndItsCellsAreLaidOutForTheBoard) {
+TEST_F(ScoreBoardScreen, TheTableAndItsCellsAreLaidOutForTheBoard) {
     app()->setArrScore({"900", "500"});
     app()->setArrPlayerName({"a name far too long for its column", "bob"});
     views::UITableView* table = showBoard();
@@ -113,7 +113,7 @@ TEST_F(ScoreBoard, TheTableAndItsCellsAreLaidOutForTheBoard) {
               (std::vector<std::string>{"", ""}));
 }
 
-TEST_F(ScoreBoard, OkReturnsToAFreshMenuAndRemovesTheBoard) {
+TEST_F(ScoreBoardScreen, OkReturnsToAFreshMenuAndRemovesTheBoard) {
     app()->setArrScore({"900"});
     app()->setArrPlayerName({"ann"});
     std::weak_ptr<views::UIView> table;
@@ -132,7 +132,7 @@ TEST_F(ScoreBoard, OkReturnsToAFreshMenuAndRemovesTheBoard) {
     EXPECT_EQ(director().openGLView()->subviews().front()->subviews().size(), 5u);
 }
 
-TEST_F(ScoreBoard, RemoveAllSubviewFromEmptiesTheGivenView) {
+TEST_F(ScoreBoardScreen, RemoveAllSubviewFromEmptiesTheGivenView) {
     show(score_screen::scene());
     auto* board = dynamic_cast<score_screen*>(director().runningLayer());
     ASSERT_NE(board, nullptr);
