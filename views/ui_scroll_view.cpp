@@ -14,7 +14,17 @@ constexpr double kIndicatorLinger = 0.5;  // seconds the indicator stays after s
 constexpr float kIndicatorThickness = 3;
 constexpr float kIndicatorInset = 2;
 constexpr float kIndicatorMinLength = 20;
-const platform::Color4B kIndicatorColour{0, 0, 0, 110};
+// Dark with a light rim, so it shows over light and dark pages alike.
+const platform::Color4B kIndicatorColour{0, 0, 0, 130};
+const platform::Color4B kIndicatorRim{255, 255, 255, 90};
+
+void drawBar(platform::Renderer& renderer, platform::Rect bar) {
+    const float r = std::min(bar.size.width, bar.size.height) / 2;
+    renderer.fillRoundedRect(
+        {{bar.minX() - 1, bar.minY() - 1}, {bar.size.width + 2, bar.size.height + 2}}, r + 1,
+        kIndicatorRim);
+    renderer.fillRoundedRect(bar, r, kIndicatorColour);
+}
 
 double now() {
     return UIApplication::exists() ? UIApplication::sharedApplication().time() : 0;
@@ -123,8 +133,12 @@ bool UIScrollView::scrollWheel(float lines) {
 }
 
 bool UIScrollView::canBecomeFocused() const {
-    return scrollEnabled_ && isUserInteractionEnabled() && !isHidden() &&
-           maximumContentOffset().y > 0;
+    if (!scrollEnabled_ || !window() || maximumContentOffset().y <= 0)
+        return false;
+    for (const UIView* v = this; v; v = v->superview())
+        if (v->isHidden() || !v->isUserInteractionEnabled())
+            return false;
+    return true;
 }
 
 bool UIScrollView::focusedKey(platform::Key key) {
@@ -180,10 +194,9 @@ void UIScrollView::drawIndicators(platform::Renderer& renderer, platform::Point 
                                       track * f.height / std::max(f.height, contentSize_.height));
         const float most = maximumContentOffset().y;
         const float y = most > 0 ? (track - length) * offset_.y / most : 0;
-        renderer.fillRoundedRect({{myOrigin.x + f.width - kIndicatorInset - kIndicatorThickness,
-                                   myOrigin.y + kIndicatorInset + y},
-                                  {kIndicatorThickness, length}},
-                                 kIndicatorThickness / 2, kIndicatorColour);
+        drawBar(renderer, {{myOrigin.x + f.width - kIndicatorInset - kIndicatorThickness,
+                            myOrigin.y + kIndicatorInset + y},
+                           {kIndicatorThickness, length}});
     }
     const bool showH =
         showsH_ && maximumContentOffset().x > 0 && (dragging_ || now() < indicatorUntil_);
@@ -193,10 +206,9 @@ void UIScrollView::drawIndicators(platform::Renderer& renderer, platform::Point 
             std::max(kIndicatorMinLength, track * f.width / std::max(f.width, contentSize_.width));
         const float most = maximumContentOffset().x;
         const float x = most > 0 ? (track - length) * offset_.x / most : 0;
-        renderer.fillRoundedRect({{myOrigin.x + kIndicatorInset + x,
-                                   myOrigin.y + f.height - kIndicatorInset - kIndicatorThickness},
-                                  {length, kIndicatorThickness}},
-                                 kIndicatorThickness / 2, kIndicatorColour);
+        drawBar(renderer, {{myOrigin.x + kIndicatorInset + x,
+                            myOrigin.y + f.height - kIndicatorInset - kIndicatorThickness},
+                           {length, kIndicatorThickness}});
     }
 }
 
