@@ -1,0 +1,232 @@
+// The store on the real binary. Its final write when the Documents folder cannot take it (a
+// read-only folder, a full disk, a file-size limit, a "folder" that is a regular file): the
+// game runs on and ends normally, and the old "SelectedColor.txt" stays whole. And a saved
+// file of any content: the game starts and replaces it with a whole one.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+
+#include "faults/fault_run.h"
+#include "platform/plist.h"
+#include "support/json.h"
+#include "support/run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A store as a hand would write it: valid, but not in the form the game writes ("0.3", not
+// "0.300000"; other spacing), so any rewrite changes its bytes.
+constexpr const char* kOldStore = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+ <key>selectedCarColor</key><string>green</string>
+ <key>vivrate</key><string>NO</string>
+ <key>sound</key><string>NO</string>
+ <key>slide</key><string>0.3</string>
+ <key>score</key><array><string>900</string><string>400</string><string>50</string></array>
+ <key>playerName</key><array><string>Ann</string><string>Bo</string><string>Cy</string></array>
+</dict></plist>
+)";
+
+constexpr const char* kMenuThenTerminate = "at 0.1 dump menu.json\nat 0.5 terminate\n";
+
+void expectRanAndKeptOldStore(const testgame::GameDir& dir, const faults::FaultRun& run,
+                              bool expectDump = true) {
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    if (expectDump) {
+        ASSERT_TRUE(fs::exists(dir.path("menu.json"))) << faults::describe(run);
+        const testjson::Json menu = dir.dump("menu.json");
+        EXPECT_EQ(menu["scene"].str(), "menu_screen");
+        // The old store was read all the same.
+        EXPECT_EQ(menu["store"]["carcolor"].str(), "green");
+        EXPECT_EQ(menu["store"]["arrPlayerName"].strings(),
+                  (std::vector<std::string>{"Ann", "Bo", "Cy"}));
+    }
+    EXPECT_EQ(testgame::readText(dir.savedFile()), kOldStore);
+    // Nothing half-written is left beside it.
+    EXPECT_EQ(faults::folderNames(dir.data()), (std::vector<std::string>{"SelectedColor.txt"}));
+}
+
+}  // namespace
+
+// The control case: a writable folder gets the game's own form of the same store.
+TEST(StoreWrite, WritableFolderIsRewrittenInTheGamesForm) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(), kOldStore);
+    faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    const std::string now = testgame::readText(dir.savedFile());
+    EXPECT_NE(now, kOldStore);
+    auto root = platform::parsePlist(now);
+    ASSERT_TRUE(root && root->isDict()) << now;
+    ASSERT_TRUE(root->find("slide"));
+    EXPECT_EQ(root->find("slide")->string, "0.300000");
+    EXPECT_EQ(root->find("playerName")->array.size(), 3u);
+}
+
+TEST(StoreWrite, ReadOnlyFolderKeepsOldStore) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(), kOldStore);
+    const std::string data = dir.data().string();
+    // Root ignores file modes, so the folder is made read-only by a bind mount in the
+    // child's own mount namespace (gone when the child ends).
+    faults::FaultRun run =
+        faults::runFaulty(dir, kMenuThenTerminate, faults::FaultOptions().withChildSetUp([data] {
+            return unshare(CLONE_NEWNS) == 0 &&
+                   mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount(data.c_str(), data.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                   mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                         nullptr) == 0;
+        }));
+    if (run.status == 125)
+        GTEST_SKIP() << "cannot make a read-only mount here (needs CAP_SYS_ADMIN)";
+    expectRanAndKeptOldStore(dir, run);
+}
+
+TEST(StoreWrite, FullDiskKeepsOldStore) {
+    testgame::GameDir dir;
+    // A 64 KiB filesystem for the Documents folder, filled to the last block.
+    if (mount("tmpfs", dir.data().c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{dir.data().string()};
+    testgame::writeText(dir.savedFile(), kOldStore);
+    {
+        std::FILE* filler = std::fopen((dir.data() / "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(512, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+               std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+        // Leave no byte at all: write single bytes until none fits.
+        std::FILE* last = std::fopen((dir.data() / "filler").c_str(), "ab");
+        while (last && std::fputc('x', last) != EOF && std::fflush(last) == 0) {
+        }
+        if (last)
+            std::fclose(last);
+    }
+    faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    EXPECT_EQ(testgame::readText(dir.savedFile()), kOldStore);
+    EXPECT_EQ(faults::folderNames(dir.data()),
+              (std::vector<std::string>{"SelectedColor.txt", "filler"}));
+    ASSERT_TRUE(fs::exists(dir.path("menu.json")));
+    EXPECT_EQ(dir.dump("menu.json")["store"]["carcolor"].str(), "green");
+}
+
+TEST(StoreWrite, FileSizeLimitKeepsOldStore) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(), kOldStore);
+    // No file may grow past 200 bytes: the store's temporary file hits the limit half-way.
+    // SIGXFSZ ignored, the write fails with EFBIG instead of killing the process. (The dump
+    // is bigger than the limit too, so this run is judged by its status and the file.)
+    faults::FaultRun run =
+        faults::runFaulty(dir, kMenuThenTerminate, faults::FaultOptions().withChildSetUp([] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{200, 200};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }));
+    expectRanAndKeptOldStore(dir, run, /*expectDump=*/false);
+}
+
+TEST(StoreWrite, DocumentsFolderThatIsAFileIsLeftAlone) {
+    testgame::GameDir dir;
+    fs::remove_all(dir.data());
+    testgame::writeText(dir.data(), kOldStore);  // data is a regular file, not a folder
+    faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    EXPECT_NE(run.err.find("nothing will be saved"), std::string::npos) << run.err;
+    ASSERT_TRUE(fs::exists(dir.path("menu.json")));
+    EXPECT_EQ(dir.dump("menu.json")["store"]["carcolor"].str(), "red");
+    EXPECT_EQ(testgame::readText(dir.data()), kOldStore);
+}
+
+TEST(StoreWrite, MissingDocumentsFolderIsMadeAndSaved) {
+    testgame::GameDir dir;
+    fs::remove_all(dir.data());
+    faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
+    ASSERT_TRUE(root && root->isDict());
+    EXPECT_EQ(root->dict.size(), 6u);
+}
+
+// A store cut off in the middle reads as no store: defaults, and a whole file at the end.
+TEST(StoreWrite, TruncatedStoreIsReplacedByAWholeOne) {
+    testgame::GameDir dir;
+    const std::string old = kOldStore;
+    testgame::writeText(dir.savedFile(), old.substr(0, old.size() / 2));
+    faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    EXPECT_EQ(dir.dump("menu.json")["store"]["carcolor"].str(), "red");
+    EXPECT_EQ(dir.dump("menu.json")["store"]["arrScore"].size(), 0u);
+    auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
+    ASSERT_TRUE(root && root->isDict());
+    EXPECT_EQ(root->find("selectedCarColor")->string, "red");
+}
+
+namespace {
+
+using namespace std::string_literals;
+
+struct CorruptStore {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const CorruptStore& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string storeWith(std::string_view inner) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" +
+           std::string(inner) + "</dict></plist>\n";
+}
+
+const CorruptStore kCorruptStores[] = {
+    {"NulInAString", storeWith("<key>selectedCarColor</key><string>re\0d</string>"s)},
+    {"NulInAKey", storeWith("<key>sou\0nd</key><string>NO</string>"s)},
+    {"NulInAName", storeWith("<key>score</key><array><string>5</string></array>"
+                             "<key>playerName</key><array><string>A\0B</string></array>"s)},
+    {"NulCharacterReference", storeWith("<key>vivrate</key><string>N&#0;O</string>")},
+    {"ControlCharacters", storeWith("<key>selectedCarColor</key><string>r\x01\x02\x1f</string>")},
+    {"InvalidUtf8", storeWith("<key>selectedCarColor</key><string>\xff\xfe\xc3</string>")},
+    {"DeepNesting", storeWith("<key>score</key>" +
+                              [] {
+                                  std::string s;
+                                  for (int i = 0; i < 3000; ++i) s += "<array>";
+                                  return s;
+                              }())},
+    {"RootIsAnArray", "<plist version=\"1.0\"><array><string>red</string></array></plist>"},
+    {"BinaryGarbage", "bplist00\xff\xff\xff\xff\0\x01garbage"s},
+};
+
+class CorruptStoreFile : public ::testing::TestWithParam<CorruptStore> {};
+
+}  // namespace
+
+// Whatever the file holds, the game starts, shows the menu and ends by writing a whole store.
+TEST_P(CorruptStoreFile, GameStartsAndWritesAWholeStore) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(), GetParam().bytes);
+    faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    ASSERT_TRUE(fs::exists(dir.path("menu.json")));
+    const testjson::Json store = dir.dump("menu.json")["store"];
+    EXPECT_EQ(store["arrScore"].size(), store["arrPlayerName"].size());
+    auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
+    ASSERT_TRUE(root && root->isDict()) << testgame::readText(dir.savedFile());
+    EXPECT_EQ(root->dict.size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CorruptStoreFile, ::testing::ValuesIn(kCorruptStores),
+                         [](const auto& info) { return std::string(info.param.name); });
