@@ -35,6 +35,11 @@ public:
             throw std::out_of_range("json: index " + std::to_string(i));
         return a[i];
     }
+    const Json& operator[](int i) const {
+        if (i < 0)
+            throw std::out_of_range("json: negative index");
+        return (*this)[static_cast<std::size_t>(i)];
+    }
     const std::vector<Json>& items() const { return expect(Type::Array).array_; }
     bool has(const std::string& key) const {
         return type_ == Type::Object && object_.count(key) != 0;

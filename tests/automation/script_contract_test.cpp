@@ -1,0 +1,213 @@
+// The automation contract on the real binary: flags and script lines that are refused before
+// the game starts, the failures to start, the timedemo line, screenshots and the life-cycle
+// commands.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/run_game.h"
+
+namespace {
+
+using testgame::GameDir;
+using testgame::GameRun;
+using testgame::readText;
+using testgame::runGame;
+using testgame::RunOptions;
+using testjson::Json;
+
+TEST(ScriptContract, BadFlagsExitWithTwoNamingTheFlag) {
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},       {{"--seed"}, "--seed"},
+        {{"--seed", "many"}, "--seed"}, {{"--scale", "x"}, "--scale"},
+        {{"--data-dir"}, "--data-dir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        GameDir dir;
+        RunOptions options;
+        options.extraArgs = c.args;
+        GameRun run = runGame(dir, "at 0 dump a.json\n", options);
+        EXPECT_EQ(run.status, 2) << describe(run);
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path("a.json"))) << "the game started";
+    }
+}
+
+TEST(ScriptContract, BadScriptLinesExitWithTwoNamingTheLineAndTheReason) {
+    const struct {
+        const char* script;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"at 0 fly\n", 1, "unknown command"},
+        {"# fine\n\nat 0 dump a.json\ntap 1 2\n", 4, "at T"},
+        {"at soon kill\n", 1, "finite number"},
+        {"at inf kill\n", 1, "finite number"},
+        {"at 3 dump a.json\nat 2 kill\n", 2, "backwards"},
+        {"at 3 dump a.json\nafter -1 kill\n", 2, "0 or more"},
+        {"at 0 tap 1\n", 1, "X Y"},
+        {"at 0 tap 1 nan\n", 1, "X Y"},
+        {"at 0 move 1 2 3\n", 1, "X Y"},
+        {"at 0 tilt\n", 1, "number"},
+        {"at 0 key Enter\n", 1, "Return"},
+        {"at 0 key return\n", 1, "Return"},
+        {"at 0 alert-button -1\n", 1, "button number"},
+        {"at 0 alert-button 1.5\n", 1, "button number"},
+        {"at 0 dump\n", 1, "file"},
+        {"at 0 screenshot   \n", 1, "file"},
+        {"at 0 text\n", 1, "text"},
+        {"at 0 terminate now\n", 1, "no arguments"},
+        {"at 1\n", 1, "command"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameDir dir;
+        GameRun run = runGame(dir, c.script);
+        EXPECT_EQ(run.status, 2) << describe(run);
+        EXPECT_NE(run.err.find("line " + std::to_string(c.line) + ":"), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.path("a.json"))) << "the game started";
+    }
+}
+
+TEST(ScriptContract, AGoodScriptRunsEveryKindOfCommandAndEndsWithIt) {
+    GameDir dir;
+    GameRun run = runGame(dir,
+                          "# every command the menu can take\n"
+                          "\n"
+                          "at 2.1 tilt -0.5\n"
+                          "after 0 text hello  world\n"
+                          "after 0 key Left\n"
+                          "after 0 memory-warning\n"
+                          "after 0 time-change\n"
+                          "after 0 alert-button 0\n"
+                          "after 0.5 dump end.json\n");
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_NE(run.err.find("no alert is showing"), std::string::npos) << run.err;
+    const Json state = dir.dump("end.json");
+    EXPECT_NEAR(state["time"].number(), 2.6, 1.0 / 60 + 1e-9);
+    EXPECT_EQ(state["scene"].str(), "menu_screen");
+    EXPECT_EQ(state["views"][0]["children"].size(), 5u);
+    // The script's end is like a kill: nothing was saved.
+    EXPECT_FALSE(std::filesystem::exists(dir.savedFile()));
+}
+
+TEST(ScriptContract, WithoutADisplayOrResourcesTheGameSaysSoAndExitsWithOne) {
+    GameDir dir;
+    RunOptions noDisplay;
+    noDisplay.standardArgs = false;
+    noDisplay.args = {"--data-dir", dir.data().string(), "--resources", VANTREL_TEST_RESOURCES};
+    noDisplay.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    GameRun run = runGame(dir, "", noDisplay);
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+
+    RunOptions noResources;
+    noResources.extraArgs = {"--resources", dir.path("nowhere").string()};
+    run = runGame(dir, "at 0 dump a.json\n", noResources);
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_NE(run.err.find("--resources"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("a.json")));
+}
+
+TEST(ScriptContract, TimedemoPrintsOneLineOfFigures) {
+    GameDir dir;
+    RunOptions options;
+    options.extraArgs = {"--timedemo"};
+    GameRun run = runGame(dir, "at 2.5 tap 129.5 104\nat 4 kill\n", options);
+    ASSERT_EQ(run.status, 0) << describe(run);
+
+    const std::regex line(
+        "frames=([0-9]+) virtual_s=([0-9.]+) wall_s=([0-9.]+) fps=([0-9.]+) "
+        "update_ms=([0-9.]+) render_ms=([0-9.]+) peak_rss_kb=([0-9]+)\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(run.out, m, line)) << run.out;
+    // Two seconds of hold, then 60 frames a second of virtual time.
+    EXPECT_NEAR(std::stod(m[1]), 120, 2);
+    EXPECT_NEAR(std::stod(m[2]), 4.0, 0.02);
+    EXPECT_GT(std::stol(m[7]), 0);
+}
+
+TEST(ScriptContract, AScreenshotIsA320By480PngOfThatFrame) {
+    GameDir dir;
+    GameRun run = runGame(dir, "at 0 screenshot menu.png\nafter 0 kill\n");
+    ASSERT_EQ(run.status, 0) << describe(run);
+    const std::string png = readText(dir.path("menu.png"));
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    auto be32 = [&png](std::size_t at) {
+        return (unsigned(static_cast<unsigned char>(png[at])) << 24) |
+               (unsigned(static_cast<unsigned char>(png[at + 1])) << 16) |
+               (unsigned(static_cast<unsigned char>(png[at + 2])) << 8) |
+               unsigned(static_cast<unsigned char>(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 320u);
+    EXPECT_EQ(be32(20), 480u);
+    // Taken before the kill in the same frame, it still shows the menu: a blank picture of
+    // one colour compresses to well under a kilobyte.
+    EXPECT_GT(png.size(), 8192u);
+}
+
+// Compares what moves in a running scene: timers, delayed calls and the node tree.
+std::string motion(const Json& state) {
+    std::string s;
+    for (const Json& t : state["delayed"].items())
+        s += t["selector"].str() + "=" + std::to_string(t["remaining"].number()) + ";";
+    for (const Json& t : state["timers"].items()) s += t["selector"].str() + ";";
+    std::function<void(const Json&)> walk = [&](const Json& nodes) {
+        for (const Json& n : nodes.items()) {
+            if (n.has("image"))
+                s += n["image"].str();
+            if (n.has("frame"))
+                s += n["frame"].str();
+            if (n.has("text"))
+                s += n["text"].str();
+            s += n["kind"].str() + "@" + std::to_string(n["pos"][0].number()) + "," +
+                 std::to_string(n["pos"][1].number()) + "#" +
+                 std::to_string(n["actions"].number()) + ";";
+            walk(n["children"]);
+        }
+    };
+    walk(state["nodes"]);
+    return s;
+}
+
+TEST(ScriptContract, ResignActiveFreezesTheSceneAndBecomeActiveResumesIt) {
+    GameDir dir;
+    GameRun run = runGame(dir,
+                          "at 2.5 tap 129.5 104\n"  // play: the race's start board runs
+                          "at 3 dump active.json\n"
+                          "after 0 resign-active\n"
+                          "after 1 dump inactive.json\n"
+                          "after 0 become-active\n"
+                          "after 1.5 dump resumed.json\n"
+                          "after 0 kill\n");
+    ASSERT_EQ(run.status, 0) << describe(run);
+    const Json active = dir.dump("active.json");
+    const Json inactive = dir.dump("inactive.json");
+    const Json resumed = dir.dump("resumed.json");
+    ASSERT_EQ(active["scene"].str(), "HelloWorld");
+    ASSERT_FALSE(active["delayed"].items().empty() && active["timers"].items().empty())
+        << "nothing in the race runs on a timer to watch";
+
+    EXPECT_FALSE(active["paused"].boolean());
+    EXPECT_TRUE(inactive["paused"].boolean());
+    EXPECT_FALSE(resumed["paused"].boolean());
+    EXPECT_EQ(motion(inactive), motion(active)) << "time went on while inactive";
+    EXPECT_NE(motion(resumed), motion(inactive)) << "nothing moved after becoming active";
+    for (const Json* state : {&active, &inactive, &resumed}) {
+        EXPECT_TRUE((*state)["audio"]["musicPlaying"].boolean()) << "the music was touched";
+    }
+}
+
+}  // namespace
