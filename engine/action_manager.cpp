@@ -7,6 +7,26 @@
 
 namespace engine {
 
+namespace {
+
+// Removes the dead entries. They are moved out before they are destroyed: destroying one may
+// free a node a call-back held, whose destructor comes back here to cancel its own work.
+template <class Entries>
+void sweepDead(Entries& entries) {
+    const auto dead = [](const auto& e) { return e.dead; };
+    if (std::none_of(entries.begin(), entries.end(), dead))
+        return;
+    Entries kept;
+    Entries graveyard;
+    kept.reserve(entries.size());
+    for (auto& e : entries) (e.dead ? graveyard : kept).push_back(std::move(e));
+    entries.swap(kept);
+    kept.clear();
+    graveyard.clear();  // may re-enter; `entries` is whole again by now
+}
+
+}  // namespace
+
 void ActionManager::addAction(std::shared_ptr<Action> action, Node* target) {
     if (!action || !target)
         return;
@@ -26,7 +46,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         stopped.push_back(e.action);
     }
     if (!updating_)
-        std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+        sweepDead(entries_);
     for (auto& a : stopped) a->stop();
 }
 
@@ -65,7 +85,7 @@ void ActionManager::update(double dt) {
     }
     for (auto& e : entries_) e.fresh = false;
     updating_ = false;
-    std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    sweepDead(entries_);
 }
 
 }  // namespace engine

@@ -36,8 +36,10 @@ void Label::measure() {
 }
 
 void Label::draw(platform::Renderer& renderer, Point worldCentre) {
-    if (dirty_) {
+    // A new window scale (x2 -> x3) rasterises again, so the text stays crisp.
+    if (dirty_ || renderer.pixelScale() != rasterScale_) {
         dirty_ = false;
+        rasterScale_ = renderer.pixelScale();
         texture_ = text_.empty() ? nullptr
                                  : Director::sharedDirector().fonts().renderText(
                                        renderer, text_, fontName_, fontSize_,

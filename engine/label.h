@@ -36,6 +36,7 @@ private:
     Color3B color_;
     std::shared_ptr<platform::Texture> texture_;
     bool dirty_ = true;
+    float rasterScale_ = 0;  // the renderer's pixel scale the texture was made at
 };
 
 }  // namespace engine

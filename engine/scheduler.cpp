@@ -24,6 +24,22 @@ std::shared_ptr<Node> hold(Node* target) {
     return target ? target->weak_from_this().lock() : nullptr;
 }
 
+// Removes the dead entries. They are moved out before they are destroyed: destroying one may
+// free a node a call-back held, whose destructor comes back here to cancel its own work.
+template <class Entries>
+void sweepDead(Entries& entries) {
+    const auto dead = [](const auto& e) { return e.dead; };
+    if (std::none_of(entries.begin(), entries.end(), dead))
+        return;
+    Entries kept;
+    Entries graveyard;
+    kept.reserve(entries.size());
+    for (auto& e : entries) (e.dead ? graveyard : kept).push_back(std::move(e));
+    entries.swap(kept);
+    kept.clear();
+    graveyard.clear();  // may re-enter; `entries` is whole again by now
+}
+
 }  // namespace
 
 void Scheduler::schedule(Node* target, const std::string& selector, double interval,
@@ -142,8 +158,8 @@ void Scheduler::update(double dt) {
 }
 
 void Scheduler::sweep() {
-    std::erase_if(timers_, [](const Timer& t) { return t.dead; });
-    std::erase_if(delayed_, [](const Delayed& d) { return d.dead; });
+    sweepDead(timers_);
+    sweepDead(delayed_);
 }
 
 std::vector<TimerInfo> Scheduler::timersFor(const Node* target) const {

@@ -207,3 +207,28 @@ TEST_F(AnimateTest, RemovingAnAnimatedSpriteInsideATimerIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finished action may hold the last reference to another node that has actions of its own:
+// freeing it while finished actions are swept must not disturb the sweep.
+TEST_F(ActionTest, AFinishedActionMayHoldTheLastReferenceToANodeWithActions) {
+    auto mover = addSprite({0, 0});
+    std::weak_ptr<Node> watch;
+    {
+        auto passenger = engine::Sprite::create("car3.png");
+        watch = passenger;
+        layer->addChild(passenger);
+        passenger->runAction(MoveTo::create(10, {0, 0}));
+        passenger->schedule("wait", 5, [](float) {});
+        layer->removeChild(passenger.get(), false);  // out of the tree, its work waits
+        mover->runAction(Sequence::create(
+            {MoveTo::create(0.1f, {5, 5}), CallFuncN::create([passenger](Node*) {})}));
+    }
+    stepFrames(20);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(director().actionManager().count(), 0u);
+    EXPECT_EQ(director().scheduler().timerCount(), 0u);
+}
+
+}  // namespace

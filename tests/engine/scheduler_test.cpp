@@ -199,3 +199,27 @@ TEST_F(SchedulerTest, ACallbackMayRemoveAndFreeItsOwnLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchedulerTest, ADelayedCallMayHoldTheLastReferenceToANodeWithTimers) {
+    auto layer = runLayer();
+    std::weak_ptr<engine::Node> watch;
+    int calls = 0;
+    {
+        auto held = engine::Node::create();
+        watch = held;
+        held->schedule("a", 1, [](float) {});
+        held->performSelectorAfterDelay("b", 1, [] {});
+        layer->performSelectorAfterDelay("c", 0.1, [held, &calls] { ++calls; });
+        layer->performSelectorAfterDelay("d", 5, [held] {});
+    }
+    stepFrames(10);
+    EXPECT_EQ(calls, 1);
+    layer->cancelDelayedCalls();  // outside an update: the sweep frees `held`
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(director().scheduler().timerCount(), 0u);
+    EXPECT_EQ(director().scheduler().delayedCount(), 0u);
+}
+
+}  // namespace
