@@ -133,7 +133,8 @@ TEST(StoreFile, SlideIsWrittenWithSixDecimals) {
         app.applyDefaults();
         app.setSlidevalue(c.value);
         app.writeDataToFile();
-        const platform::PlistValue* slide = parseSaved(dir).find("slide");
+        const platform::PlistValue root = parseSaved(dir);
+        const platform::PlistValue* slide = root.find("slide");
         ASSERT_TRUE(slide && slide->isString());
         EXPECT_EQ(slide->string, c.text) << c.value;
     }

@@ -1,0 +1,108 @@
+// What the script reader makes of good lines (the refused ones are checked on the binary),
+// and the JSON writer's escaping of what a dump may hold.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "automation/json_writer.h"
+#include "automation/script.h"
+#include "support/json.h"
+
+namespace {
+
+using automation::JsonWriter;
+using automation::parseScript;
+using Kind = automation::ScriptCommand::Kind;
+
+TEST(ScriptParse, TimesAccumulateAndArgumentsKeepTheirForm) {
+    std::string error;
+    auto script = parseScript(
+        "# a comment\r\n"
+        "   # an indented comment\n"
+        "\n"
+        "at 2.5 tap 10 20.5\r\n"
+        "after 0.5 text  two  spaces \n"
+        "after 0 key Left\n"
+        "at 4 alert-button 2\n"
+        "after 1e-1 tilt -0.35\n"
+        "after 0 dump out dir/state 1.json\n"
+        "after 0 terminate",
+        &error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands;
+    ASSERT_EQ(c.size(), 7u);
+
+    EXPECT_EQ(c[0].kind, Kind::Tap);
+    EXPECT_DOUBLE_EQ(c[0].time, 2.5);
+    EXPECT_EQ(c[0].line, 4);
+    EXPECT_FLOAT_EQ(c[0].x, 10);
+    EXPECT_FLOAT_EQ(c[0].y, 20.5f);
+
+    EXPECT_EQ(c[1].kind, Kind::Text);
+    EXPECT_DOUBLE_EQ(c[1].time, 3.0);
+    EXPECT_EQ(c[1].text, " two  spaces ") << "the rest of the line after one blank";
+
+    EXPECT_EQ(c[2].key, platform::Key::Left);
+    EXPECT_DOUBLE_EQ(c[2].time, 3.0);
+    EXPECT_EQ(c[3].index, 2);
+    EXPECT_DOUBLE_EQ(c[3].time, 4.0);
+    EXPECT_FLOAT_EQ(c[4].x, -0.35f);
+    EXPECT_NEAR(c[4].time, 4.1, 1e-12);
+    EXPECT_EQ(c[5].text, "out dir/state 1.json");
+    EXPECT_EQ(c[6].kind, Kind::Terminate);
+    EXPECT_EQ(c[6].line, 10);
+}
+
+TEST(ScriptParse, AnEmptyScriptHasNoCommands) {
+    std::string error;
+    for (const char* text : {"", "\n\n", "# only a comment\n"}) {
+        auto script = parseScript(text, &error);
+        ASSERT_TRUE(script) << error;
+        EXPECT_TRUE(script->commands.empty());
+    }
+}
+
+TEST(JsonWriter, EscapesStringsAndWritesNonFiniteNumbersAsNull) {
+    JsonWriter json;
+    json.beginObject();
+    json.key("quote\"key");
+    json.value("a\"b\\c\n\t\x01\x1f/é😀");
+    json.key("invalid");
+    json.value(
+        std::string_view("ok\xff\xc3(\xed\xa0\x80"
+                         "end"));
+    json.key("numbers");
+    json.beginArray();
+    json.value(std::numeric_limits<double>::quiet_NaN());
+    json.value(std::numeric_limits<float>::infinity());
+    json.value(0.3f);
+    json.value(2.0 + 1.0 / 60);
+    json.value(-7);
+    json.endArray();
+    json.key("empty");
+    json.beginObject();
+    json.endObject();
+    json.endObject();
+
+    EXPECT_NE(json.str().find("\\u0001\\u001f"), std::string::npos) << json.str();
+    EXPECT_NE(json.str().find("0.3,"), std::string::npos) << "floats in their own shortest form";
+
+    const testjson::Json parsed = testjson::Json::parse(json.str());
+    EXPECT_EQ(parsed["quote\"key"].str(), "a\"b\\c\n\t\x01\x1f/é😀");
+    EXPECT_EQ(parsed["invalid"].str(),
+              "ok\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+              "end")
+        << "each byte that is not UTF-8 becomes U+FFFD";
+    const auto& n = parsed["numbers"];
+    EXPECT_TRUE(n[0].isNull());
+    EXPECT_TRUE(n[1].isNull());
+    EXPECT_DOUBLE_EQ(n[2].number(), 0.3);
+    EXPECT_DOUBLE_EQ(n[3].number(), 2.0 + 1.0 / 60);
+    EXPECT_EQ(n[4].number(), -7);
+    EXPECT_EQ(parsed["empty"].size(), 0u);
+}
+
+}  // namespace
