@@ -1,5 +1,6 @@
 #include "automation/script_runner.h"
 
+#include <SDL.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -51,35 +52,25 @@ public:
           wallStart_(std::chrono::steady_clock::now()) {}
 
     void frameWillBegin(views::UIApplication& app) override {
-        // A screenshot asked for last frame: the surface still holds that frame's picture,
-        // since this frame has not drawn yet.
-        flushScreenshot(app);
         if (ended_)
             return;
 
         while (next_ < script_.commands.size() &&
                script_.commands[next_].time <= app.time() + kTimeSlack) {
-            const ScriptCommand& command = script_.commands[next_];
-            // The run would end before this frame is drawn: let the screenshot asked for
-            // first see this frame, and end at the start of the next.
-            if (pending_ && (command.kind == Kind::Terminate || command.kind == Kind::Kill)) {
-                return;
-            }
-            ++next_;
+            const ScriptCommand& command = script_.commands[next_++];
             if (!apply(app, command)) {
                 ended_ = true;
                 return;
             }
         }
         // A headless run ends with its script, as if killed (no terminate, nothing saved).
-        if (hasScript_ && next_ == script_.commands.size() && !pending_ && app.options().headless) {
+        if (hasScript_ && next_ == script_.commands.size() && app.options().headless) {
             ended_ = true;
             app.exit(0, false);
         }
     }
 
     void applicationWillExit(views::UIApplication& app, int /*status*/) override {
-        flushScreenshot(app);
         if (timedemo_)
             printTimedemo(app);
     }
@@ -139,8 +130,7 @@ private:
                 }
                 break;
             case Kind::Screenshot:
-                flushScreenshot(app);  // two in one frame: both show the frame before
-                pending_ = command;
+                screenshot(app, command);
                 break;
             case Kind::ResignActive:
                 app.dispatch(lifeCycleEvent(Type::ResignActive));
@@ -165,12 +155,15 @@ private:
         return true;
     }
 
-    void flushScreenshot(views::UIApplication& app) {
-        if (!pending_)
-            return;
-        const ScriptCommand command = *pending_;
-        pending_.reset();
-        if (!app.display().screenshot(command.text)) {
+    // Composes the screen as it is at this point of the script (the commands before this one
+    // applied, those after it not yet) and writes it; the frame loop draws it again later.
+    void screenshot(views::UIApplication& app, const ScriptCommand& command) {
+        platform::Display& display = app.display();
+        display.beginFrame();
+        if (views::UIWindow* window = app.keyWindow())
+            window->draw(app.renderer(), {0, 0});
+        SDL_RenderFlush(app.renderer().sdl());
+        if (!display.screenshot(command.text)) {
             std::fprintf(stderr, "vantrel: script line %d: cannot write screenshot %s\n",
                          command.line, command.text.c_str());
         }
@@ -197,7 +190,6 @@ private:
     bool timedemo_;
     std::chrono::steady_clock::time_point wallStart_;
     std::size_t next_ = 0;
-    std::optional<ScriptCommand> pending_;  // a screenshot to take of this frame's picture
     bool ended_ = false;
 };
 

@@ -137,9 +137,16 @@ TEST(ScriptContract, TimedemoPrintsOneLineOfFigures) {
     EXPECT_GT(std::stol(m[7]), 0);
 }
 
-TEST(ScriptContract, AScreenshotIsA320By480PngOfThatFrame) {
+TEST(ScriptContract, AScreenshotShowsTheScreenAtItsPlaceInTheScript) {
     GameDir dir;
-    GameRun run = runGame(dir, "at 0 screenshot menu.png\nafter 0 kill\n");
+    GameRun run = runGame(dir,
+                          "at 0 screenshot menu.png\n"
+                          "at 2.5 tap 129.5 172\n"  // choose car
+                          "after 0.2 screenshot car.png\n"
+                          "after 0 key Escape\n"  // back: the menu's views come at once
+                          "after 0 screenshot leaving.png\n"
+                          "after 0.2 screenshot back.png\n"
+                          "after 0 kill\n");
     ASSERT_EQ(run.status, 0) << describe(run);
     const std::string png = readText(dir.path("menu.png"));
     ASSERT_GE(png.size(), 24u);
@@ -153,9 +160,16 @@ TEST(ScriptContract, AScreenshotIsA320By480PngOfThatFrame) {
     };
     EXPECT_EQ(be32(16), 320u);
     EXPECT_EQ(be32(20), 480u);
-    // Taken before the kill in the same frame, it still shows the menu: a blank picture of
-    // one colour compresses to well under a kilobyte.
+    // The first frame's picture, not an empty surface: one colour compresses to far less.
     EXPECT_GT(png.size(), 8192u);
+
+    // Each picture shows the commands before it and none after it, even in one frame.
+    const std::string car = readText(dir.path("car.png"));
+    const std::string leaving = readText(dir.path("leaving.png"));
+    EXPECT_TRUE(car != png) << "the car selection is not showing";
+    EXPECT_TRUE(leaving != car) << "the Escape after the picture reached it";
+    EXPECT_TRUE(leaving != png) << "the old scene still draws until the next frame";
+    EXPECT_TRUE(readText(dir.path("back.png")) == png) << "the menu is back as it was";
 }
 
 // Compares what moves in a running scene: timers, delayed calls and the node tree.
