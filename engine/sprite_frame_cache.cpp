@@ -1,6 +1,7 @@
 #include "engine/sprite_frame_cache.h"
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "engine/texture_cache.h"
@@ -28,6 +29,17 @@ std::optional<float> pixelField(const platform::PlistValue& dict, std::string_vi
     return float(value);
 }
 
+// An atlas names a picture beside it, never one elsewhere on the disk.
+bool insideResources(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (name.empty() || path.is_absolute())
+        return false;
+    for (const auto& part : path)
+        if (part == "..")
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
@@ -39,8 +51,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         return false;
     const platform::PlistValue* textureName = root->find("texture");
     const platform::PlistValue* frames = root->find("frames");
-    if (!textureName || !textureName->isString() || textureName->string.empty() || !frames ||
-        !frames->isDict())
+    if (!textureName || !textureName->isString() || !frames || !frames->isDict() ||
+        !insideResources(textureName->string))
         return false;
 
     // A missing image still gives frames of the right size (they draw nothing).

@@ -24,6 +24,7 @@ public:
     /// Drops every texture that nothing but the cache holds.
     void removeUnusedTextures();
     void removeAllTextures();
+    /// Textures held (names that failed to load are not counted).
     std::size_t count() const;
 
     void setDefaultAlphaPixelFormat(PixelFormat f) { alphaFormat_ = f; }

@@ -211,6 +211,8 @@ TEST_F(SpriteTest, MalformedAtlasesAddNothing) {
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>"},
         {"no texture", atlas("", frames)},
         {"texture not a string", atlas("<key>texture</key><integer>1</integer>", frames)},
+        {"texture elsewhere", atlas("<key>texture</key><string>../sheet.png</string>", frames)},
+        {"texture absolute", atlas("<key>texture</key><string>/tmp/sheet.png</string>", frames)},
         {"no frames", atlas(texture, "")},
         {"frames an array", atlas(texture, "<key>frames</key><array/>")},
         {"truncated", atlas(texture, frames).substr(0, 120)},
