@@ -177,6 +177,10 @@ TEST_F(DirectorInAppTest, AttachedDirectorIsDrivenByTheFrameLoopAndGetsTouchesAn
     EXPECT_TRUE(director.openGLView()->isOpaque());
     EXPECT_EQ(director.openGLView()->frame(), views::UIApplication::mainScreenBounds());
 
+    // Every screen lays a plain full-screen view over the engine's: touches pass through it.
+    director.openGLView()->addSubview(
+        views::UIView::create(views::UIApplication::mainScreenBounds()));
+
     auto layer = std::make_shared<CountingLayer>();
     layer->setIsTouchEnabled(true);
     layer->setIsAccelerometerEnabled(true);
@@ -215,6 +219,7 @@ TEST_F(DirectorInAppTest, AttachedDirectorIsDrivenByTheFrameLoopAndGetsTouchesAn
 
     director.end();
     EXPECT_EQ(director.openGLView(), nullptr);
+    EXPECT_EQ(director.runningScene(), nullptr);
     EXPECT_TRUE(window->subviews().empty());
 }
 

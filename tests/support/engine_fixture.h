@@ -57,7 +57,8 @@ protected:
     platform::Renderer& renderer() { return display_->renderer(); }
     platform::FontLibrary& fonts() { return *fonts_; }
 
-    /// Runs a new scene holding one layer (or the given one) and returns the layer.
+    /// Runs a new scene holding one layer (or the given one) and returns the layer. With a
+    /// scene already running this is a replaceScene: it takes effect at the next stepFrame.
     template <class L = engine::Layer>
     std::shared_ptr<L> runLayer(std::shared_ptr<L> layer = nullptr) {
         if (!layer)
