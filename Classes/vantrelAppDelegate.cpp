@@ -55,6 +55,13 @@ std::string fixedSix(double value) {
     return std::string(buffer, end);
 }
 
+// XML text can never hold a NUL byte, so a text file with one is no property list (and the
+// property-list library trips over NULs inside strings).
+bool isCorruptText(std::string_view bytes) {
+    const bool binary = bytes.substr(0, 6) == "bplist";
+    return !binary && bytes.find('\0') != std::string_view::npos;
+}
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -180,7 +187,8 @@ void vantrelAppDelegate::readData() {
     dict_.reset();
     if (exists) {
         // Not a readable property list with a dictionary at its root: no dictionary at all.
-        if (std::optional<std::string> bytes = platform::readFile(path, kMaxDataFileBytes)) {
+        std::optional<std::string> bytes = platform::readFile(path, kMaxDataFileBytes);
+        if (bytes && !isCorruptText(*bytes)) {
             std::optional<platform::PlistValue> root = platform::parsePlist(*bytes);
             if (root && root->isDict())
                 dict_ = std::move(*root);

@@ -243,6 +243,7 @@ TEST(StoreFile, UnreadableFilesGiveDefaultsAndAreLeftUntouched) {
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>NO"
          "</string></array></plist>"},
         {"string root", "<plist version=\"1.0\"><string>sound</string></plist>"},
+        {"NUL inside a string", plist(entry("sound", std::string("N\0O", 3)))},
         {"4 MB of garbage", std::string(4u << 20, 'x')},
         {"over 16 MB, valid",
          plist(entry("sound", "NO") + entry("pad", std::string((16u << 20) + 16, 'p')))},
