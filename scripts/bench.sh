@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds a Release tree and measures the game: the recorded race as a timedemo beside a raw
+# SDL replay of the same pictures, the engine under thousands of sprites, and the launch.
+# Prints one table: figure, value, goal, pass or fail, and the machine it ran on.
+#   scripts/bench.sh            (VANTREL_BENCH_RUNS=N repeats each timed run, default 3)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build/bench"
+runs="${VANTREL_BENCH_RUNS:-3}"
+
+echo "== build $build (Release)" >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vantrel race_replay engine_stress >/dev/null
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# The value of key=value in a line.
+field() { tr ' ' '\n' <<<"$2" | sed -n "s/^$1=//p" | head -1; }
+# The median of numbers, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# --- the recorded race: the binary's timedemo, and the raw replay in process ---------------
+race=(--headless --timedemo --seed 1 --script "$root/bench/race.script")
+timedemos=()
+replays=()
+for ((i = 0; i < runs; i++)); do
+  echo "== race $((i + 1))/$runs" >&2
+  rm -rf "$tmp/data"
+  timedemos+=("$(cd "$tmp" && "$build/vantrel" "${race[@]}" --data-dir "$tmp/data" | grep '^frames=')")
+  rm -rf "$tmp/data"
+  replays+=("$(cd "$tmp" && "$build/bench/race_replay" "${race[@]}" --data-dir "$tmp/data" | grep '^replay ')")
+done
+# The run with the median frame time stands for all.
+pick_median() {  # key, lines...
+  local key="$1"; shift
+  local m; m="$(for l in "$@"; do field "$key" "$l"; done | median)"
+  for l in "$@"; do [ "$(field "$key" "$l")" = "$m" ] && { echo "$l"; return; }; done
+}
+td="$(pick_median fps "${timedemos[@]}")"
+rp="$(pick_median replay_ms "${replays[@]}")"
+fps="$(field fps "$td")"; update="$(field update_ms "$td")"; render="$(field render_ms "$td")"
+rss="$(field peak_rss_kb "$td")"; frames="$(field frames "$td")"
+replay="$(field replay_ms "$rp")"; draws="$(field draws_per_frame "$rp")"
+inproc="$(field ratio "$rp")"
+
+# --- the engine under load -----------------------------------------------------------------
+echo "== engine stress" >&2
+stress="$("$build/bench/engine_stress")"
+echo "$stress" >&2
+fit1="$(grep '^fit level=1 ' <<<"$stress")"
+fit15="$(grep '^fit level=15 ' <<<"$stress")"
+
+# --- launch to the first menu frame (the two-second hold is virtual) ----------------------
+echo "== launch" >&2
+printf 'at 2.02 kill\n' >"$tmp/launch.script"
+launch() {
+  local start end
+  start="$(date +%s%N)"
+  "$build/vantrel" --headless --data-dir "$tmp/launch-data" --script "$tmp/launch.script" >/dev/null
+  end="$(date +%s%N)"
+  echo $(((end - start) / 1000))
+}
+for _ in 1 2 3; do launch >/dev/null; done  # warm the caches
+launch_ms="$(for _ in $(seq 21); do launch; done | median | awk '{ printf "%.1f", $1 / 1000 }')"
+
+# --- the table -----------------------------------------------------------------------------
+game_ms="$(awk -v u="$update" -v r="$render" 'BEGIN { printf "%.4f", u + r }')"
+ratio="$(awk -v g="$game_ms" -v r="$replay" 'BEGIN { printf "%.3f", g / r }')"
+row() {  # figure, value, goal, pass (1/0)
+  printf '%-44s %14s  %-22s %s\n' "$1" "$2" "$3" "$([ "$4" = 1 ] && echo pass || echo FAIL)"
+}
+check() { awk "BEGIN { exit !($1) }" && echo 1 || echo 0; }
+
+echo
+printf 'machine: %s, %s cores; SDL software renderer, headless 320 x 480; Release\n' \
+  "$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)" "$(nproc)"
+printf '%-44s %14s  %-22s %s\n' figure value goal result
+row "race timedemo: frames per second" "$fps" "-" 1
+row "race: game frame (update + render), ms" "$game_ms" "-" 1
+row "race: raw SDL replay of its quads, ms" "$replay" "($draws quads/frame)" 1
+row "race: game frame / raw replay" "$ratio" "<= 1.25" "$(check "$ratio <= 1.25")"
+row "race: same, measured in one process" "$inproc" "<= 1.25" "$(check "$inproc <= 1.25")"
+row "race: update ms / render ms" "$update / $render" "update < render / 10" \
+  "$(check "$update < $render / 10")"
+row "race: peak memory, KiB ($frames frames)" "$rss" "-" 1
+for f in "$fit1" "$fit15"; do
+  level="$(field level "$f")"
+  row "engine L$level: frame cost per 1000 sprites, us" "$(field slope_us_per_1000 "$f")" "-" 1
+  row "engine L$level: linear fit r^2 (500..8000)" "$(field r2 "$f")" ">= 0.99" \
+    "$(check "$(field r2 "$f") >= 0.99")"
+  row "engine L$level: cost/sprite at 8000 vs 500" "$(field growth "$f")" "<= 1.25 (linear)" \
+    "$(check "$(field growth "$f") <= 1.25")"
+done
+row "launch to first menu frame, ms (median/21)" "$launch_ms" "< 150" "$(check "$launch_ms < 150")"
