@@ -30,7 +30,7 @@ bool choosecar::init() {
     app = vantrelAppDelegate::shared();
     arrCar = {"Red_car.png", "Green_car.png", "Yellow_car.png"};
 
-    myview = screen_views::attachRootView([this](platform::Key key) { return keyPressed(key); });
+    myview = screen_views::attachRootView();
     myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
                                                   views::UIImage::imageNamed("menu_blank.png")));
     myview->addSubview(views::UIImageView::create({{10, 145}, {300, 190}},

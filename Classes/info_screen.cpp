@@ -12,7 +12,7 @@ info_screen::~info_screen() {
 
 bool info_screen::initWithLayout(const InfoPageLayout& layout) {
     app = vantrelAppDelegate::shared();
-    myview = screen_views::attachRootView([this](platform::Key key) { return keyPressed(key); });
+    myview = screen_views::attachRootView();
     myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
                                                   views::UIImage::imageNamed("menu_blank.png")));
     if (!layout.backdrop.empty()) {

@@ -51,7 +51,7 @@ score_screen::~score_screen() {
 
 bool score_screen::init() {
     app = vantrelAppDelegate::shared();
-    myview = screen_views::attachRootView([this](platform::Key key) { return keyPressed(key); });
+    myview = screen_views::attachRootView();
     myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
                                                   views::UIImage::imageNamed("socrebg4.png")));
     myview->addSubview(

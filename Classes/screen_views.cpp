@@ -7,20 +7,6 @@
 
 namespace screen_views {
 
-namespace {
-
-/// A plain view, as the dump shows it, that offers the keys it is offered to its screen.
-class RootView final : public views::UIView {
-public:
-    RootView(platform::Rect frame, KeyHandler keys) : UIView(frame), keys_(std::move(keys)) {}
-    bool unhandledKey(platform::Key key) override { return keys_ && keys_(key); }
-
-private:
-    KeyHandler keys_;
-};
-
-}  // namespace
-
 void describeApp(views::FieldVisitor& visitor, const vantrelAppDelegate* app) {
     if (app != nullptr) {
         visitor.field("app", "vantrelAppDelegate");
@@ -29,8 +15,8 @@ void describeApp(views::FieldVisitor& visitor, const vantrelAppDelegate* app) {
     }
 }
 
-std::shared_ptr<views::UIView> attachRootView(KeyHandler keys) {
-    auto root = std::make_shared<RootView>(platform::Rect{{0, 0}, {320, 480}}, std::move(keys));
+std::shared_ptr<views::UIView> attachRootView() {
+    auto root = views::UIView::create({{0, 0}, {320, 480}});
     if (views::UIView* glView = engine::Director::sharedDirector().openGLView()) {
         glView->addSubview(root);
     }

@@ -19,13 +19,9 @@ namespace screen_views {
 /// Reports a screen's `app` field: the delegate's class name, or null.
 void describeApp(views::FieldVisitor& visitor, const vantrelAppDelegate* app);
 
-/// Answers a key no control used; true when handled.
-using KeyHandler = std::function<bool(platform::Key)>;
-
 /// The screen's root view, (0, 0, 320, 480) and transparent, already added to the engine's
-/// view. Keys that no control used reach the screen through keys (its layer's keyPressed),
-/// so Escape works on a screen however the engine's view passes keys on.
-std::shared_ptr<views::UIView> attachRootView(KeyHandler keys);
+/// view. Keys no control used reach the screen's layer (keyPressed) through the engine's view.
+std::shared_ptr<views::UIView> attachRootView();
 
 /// A custom-type button with the frame, a clear background, the named picture as its
 /// normal-state background image (none for an empty name) and the action on touch up inside.

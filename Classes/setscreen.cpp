@@ -31,7 +31,7 @@ setscreen::~setscreen() {
 
 bool setscreen::init() {
     app = vantrelAppDelegate::shared();
-    myview = screen_views::attachRootView([this](platform::Key key) { return keyPressed(key); });
+    myview = screen_views::attachRootView();
     myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
                                                   views::UIImage::imageNamed("setting_bg.png")));
 

@@ -168,6 +168,12 @@ void Director::replaceScene(std::shared_ptr<Scene> scene) {
     next_ = std::move(scene);
 }
 
+Layer* Director::frontLayer() const {
+    if (next_)
+        return next_->mainLayer();
+    return runningLayer();
+}
+
 Layer* Director::runningLayer() const {
     return running_ ? running_->mainLayer() : nullptr;
 }

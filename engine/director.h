@@ -97,6 +97,9 @@ public:
     Scene* runningScene() const { return running_.get(); }
     /// The running scene's layer, or null.
     Layer* runningLayer() const;
+    /// The layer of the screen now up: the scene asked for by replaceScene this frame (whose
+    /// views already show), else the running one. Keys go here.
+    Layer* frontLayer() const;
 
     /// Freezes timers and actions; drawing goes on.
     void pause();

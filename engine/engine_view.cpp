@@ -1,6 +1,7 @@
 #include "engine/engine_view.h"
 
 #include "engine/director.h"
+#include "engine/layer.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -32,6 +33,11 @@ bool EngineView::touchesEnded(const std::vector<views::UITouch>& touches) {
 bool EngineView::touchesCancelled(const std::vector<views::UITouch>& touches) {
     director_.dispatchTouches(int(views::UITouch::Phase::Cancelled), touches);
     return true;
+}
+
+bool EngineView::unhandledKey(platform::Key key) {
+    Layer* layer = director_.frontLayer();
+    return layer != nullptr && layer->keyPressed(key);
 }
 
 }  // namespace engine

@@ -19,6 +19,8 @@ public:
     bool touchesMoved(const std::vector<views::UITouch>& touches) override;
     bool touchesEnded(const std::vector<views::UITouch>& touches) override;
     bool touchesCancelled(const std::vector<views::UITouch>& touches) override;
+    /// A key no widget used goes to the running layer (Escape as a screen's OK, and so on).
+    bool unhandledKey(platform::Key key) override;
 
 private:
     Director& director_;
