@@ -42,6 +42,16 @@ struct FaultOptions {
         o.args = std::move(a);
         return o;
     }
+    FaultOptions withExtraArgs(std::vector<std::string> a) const {
+        FaultOptions o = *this;
+        o.extraArgs = std::move(a);
+        return o;
+    }
+    FaultOptions withTimeout(int seconds) const {
+        FaultOptions o = *this;
+        o.timeoutSeconds = seconds;
+        return o;
+    }
     FaultOptions withChildSetUp(std::function<bool()> f) const {
         FaultOptions o = *this;
         o.inChild = std::move(f);
