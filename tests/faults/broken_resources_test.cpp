@@ -113,6 +113,13 @@ const Breakage kBreakages[] = {
 <key>fstart4.png</key><string>not a frame</string>
 </dict></dict></plist>)");
      }},
+    {"AtlasWithNulInItsTextureName",
+     [](const fs::path& r) {
+         std::string atlas = bytesOf(r / "hstart1.plist");
+         atlas.replace(atlas.find("<string>hstart1.png"), 19,
+                       std::string("<string>hsta\0t1.png", 19));
+         testgame::writeText(r / "hstart1.plist", atlas);
+     }},
     {"AtlasTextureMissing", [](const fs::path& r) { fs::remove(r / "hstart1.png"); }},
     {"AtlasTextureIsItself",
      [](const fs::path& r) {
