@@ -77,7 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    const std::optional<platform::PlistValue> parsed = platform::parsePlist(bytes);
+    // What the file held, as the store reads it: a text with a NUL byte is no XML at all
+    // (and libplist 2.2 asserts on a NUL inside an XML string, so it is never handed one).
+    const bool corruptText = bytes.rfind("bplist", 0) != 0 && bytes.find('\0') != std::string::npos;
+    const std::optional<platform::PlistValue> parsed =
+        corruptText ? std::nullopt : platform::parsePlist(bytes);
 
     vantrelAppDelegate first(folder());
     const Loaded loaded = load(first);

@@ -192,7 +192,22 @@ std::string storeWith(std::string_view inner) {
            std::string(inner) + "</dict></plist>\n";
 }
 
+std::string fromHex(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(char(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    return bytes;
+}
+
 const CorruptStore kCorruptStores[] = {
+    // Found by the store fuzzer: a binary property list whose strings hold NUL bytes.
+    {"BinaryWithNulInAString",
+     fromHex(
+         "62706c6973743030d6010203040506070d131415155a706c617965724e616d655573636f72655f101073656c"
+         "656074656443b0020000000000006172436f6c6f7255736c69646555736ff56e645776697672617465a50809"
+         "0a0b0c53416e6e56426f203c263e6400430079002000e95053446565a50e0f10111254343537355434333030"
+         "5431323030533635305235305679656c6c6f7758302e333030303030524e4f08152026393f454d53575e6768"
+         "6c72777c8185888f98000000000000010100000000000000160000000000000000000000000000009b")},
     {"NulInAString", storeWith("<key>selectedCarColor</key><string>re\0d</string>"s)},
     {"NulInAKey", storeWith("<key>sou\0nd</key><string>NO</string>"s)},
     {"NulInAName", storeWith("<key>score</key><array><string>5</string></array>"
