@@ -92,6 +92,9 @@ public:
             }
         } else if (node->kind() == engine::Node::Kind::Label) {
             json_.value(static_cast<const engine::Label*>(node)->string());
+        } else if (node->kind() == engine::Node::Kind::Emitter) {
+            // An emitter has no picture or text to name; say that one is there.
+            json_.value("emitter");
         } else {
             json_.null();
         }
