@@ -60,9 +60,23 @@ std::optional<int> parseIndex(std::string_view word) {
 
 const std::map<std::string_view, platform::Key>& keyNames() {
     static const std::map<std::string_view, platform::Key> names = {
-        {"Return", platform::Key::Return}, {"Backspace", platform::Key::Backspace},
-        {"Escape", platform::Key::Escape}, {"Space", platform::Key::Space},
-        {"Left", platform::Key::Left},     {"Right", platform::Key::Right},
+        {"Return", platform::Key::Return},
+        {"Backspace", platform::Key::Backspace},
+        {"Escape", platform::Key::Escape},
+        {"Space", platform::Key::Space},
+        {"Left", platform::Key::Left},
+        {"Right", platform::Key::Right},
+        // Beyond the contract's six: what keyboard and gamepad players use in the menus.
+        {"Up", platform::Key::Up},
+        {"Down", platform::Key::Down},
+        {"Tab", platform::Key::Tab},
+        {"ShiftTab", platform::Key::ShiftTab},
+        {"PageUp", platform::Key::PageUp},
+        {"PageDown", platform::Key::PageDown},
+        {"Home", platform::Key::Home},
+        {"End", platform::Key::End},
+        {"GamepadA", platform::Key::GamepadA},
+        {"GamepadB", platform::Key::GamepadB},
     };
     return names;
 }
@@ -154,7 +168,9 @@ std::string parseCommand(std::string_view rest, ScriptCommand& command) {
             const std::string_view keyName = nextWord(rest);
             auto key = keyNames().find(keyName);
             if (key == keyNames().end() || !trim(rest).empty()) {
-                return "key needs one of Return, Backspace, Escape, Space, Left, Right";
+                return "key needs one of Return, Backspace, Escape, Space, Left, Right, Up, Down, "
+                       "Tab, "
+                       "ShiftTab, PageUp, PageDown, Home, End, GamepadA, GamepadB";
             }
             command.key = key->second;
             return {};

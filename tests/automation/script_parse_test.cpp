@@ -106,3 +106,22 @@ TEST(JsonWriter, EscapesStringsAndWritesNonFiniteNumbersAsNull) {
 }
 
 }  // namespace
+
+TEST(ScriptParse, MenuKeysBeyondTheSixAreNamedToo) {
+    const std::pair<const char*, platform::Key> cases[] = {
+        {"Tab", platform::Key::Tab},
+        {"ShiftTab", platform::Key::ShiftTab},
+        {"Up", platform::Key::Up},
+        {"Down", platform::Key::Down},
+        {"PageDown", platform::Key::PageDown},
+        {"GamepadB", platform::Key::GamepadB},
+    };
+    for (const auto& [name, key] : cases) {
+        std::string error;
+        auto script = parseScript(std::string("at 0 key ") + name, &error);
+        ASSERT_TRUE(script) << name << ": " << error;
+        EXPECT_EQ(script->commands.at(0).key, key) << name;
+    }
+    std::string error;
+    EXPECT_FALSE(parseScript("at 0 key tab", &error)) << "key names are exact";
+}
