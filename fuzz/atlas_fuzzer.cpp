@@ -1,5 +1,5 @@
 // Any bytes as a sprite-frame atlas: loading never crashes, a rejected atlas adds nothing,
-// every frame it adds is a non-empty rectangle that can be drawn, and a bad atlas never
+// every frame it adds is a non-empty rectangle that a sprite can draw, and a bad atlas never
 // disturbs the frames loaded before it.
 
 #include <stdlib.h>
@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
 #include "platform/display.h"
