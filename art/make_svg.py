@@ -84,9 +84,11 @@ def pictures():
         ("sound_slider_indicator.png", 24, 24, screens.slider_knob),
         ("socrebg4.png", 320, 480, screens.score_bg),
         ("help_bg.png", 320, 480, screens.help_bg),
-        ("11th-com.png", 320, 40, lambda: screens.page_title("HOW TO PLAY")),
+        # the titles repeat the full-screen pictures beneath them: menu_blank (and help_bg)
+        ("11th-com.png", 320, 40,
+         lambda: screens.page_title("HOW TO PLAY", (screens.menu_backdrop, screens.help_bg))),
         ("help_text.png", 320, 700, lambda: screens.help_text()[0]),
-        ("about-us.png", 320, 40, lambda: screens.page_title("ABOUT")),
+        ("about-us.png", 320, 40, lambda: screens.page_title("ABOUT", (screens.menu_backdrop,))),
         ("concep.png", 320, 490, lambda: screens.concep()[0]),
     ]
     return out

@@ -71,19 +71,61 @@ def road_scene(s):
     # cars on it
     s.add(group(draw_car(s, CARS[2]), transform="translate(265 96) scale(0.95)"))
     s.add(group(draw_car(s, CARS[1]), transform="translate(264 262)"))
-    s.add(group(draw_car(s, CARS[8]), transform="translate(178 438) rotate(-62) scale(0.9)"))
+    # the third car rounds the bend right of x 200, clear of the OK buttons (x 123 to 197, y 420 to 475)
+    x, y, heading = bezier_point(((70, 520), (90, 440), (285, 470), (285, 380)), 0.76)
+    s.add(group(draw_car(s, CARS[8]), transform="translate(%s %s) rotate(%s) scale(0.9) translate(-20 -37.5)"
+                % (f(x), f(y), f(heading))))
+
+
+def bezier_point(points, t):
+    """Point of a cubic Bezier at t and the clockwise angle (degrees) from straight up to its tangent."""
+    (x0, y0), (x1, y1), (x2, y2), (x3, y3) = points
+    u = 1 - t
+    x = u ** 3 * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t ** 3 * x3
+    y = u ** 3 * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t ** 3 * y3
+    dx = 3 * (u * u * (x1 - x0) + 2 * u * t * (x2 - x1) + t * t * (x3 - x2))
+    dy = 3 * (u * u * (y1 - y0) + 2 * u * t * (y2 - y1) + t * t * (y3 - y2))
+    return x, y, math.degrees(math.atan2(dx, -dy))
+
+
+# The top of the menu backdrop is one flat colour down to TOP_SOLID: the title pictures of the
+# how-to and about pages (frame y 5 to 45) and the gap below them (y 45 to 55) then show nothing
+# but that colour, and the logo, kept inside y 5 to 45, is hidden there completely.
+TOP_BAND = "#0e0a2e"
+TOP_SOLID = 56
+TOP_FADE = 104
+
+
+def menu_backdrop(w=320, h=480):
+    """The menu background without its logo: sky, road and the flat top band."""
+    s = Svg(w, h)
+    backdrop(s)
+    road_scene(s)
+    s.add(rect(0, 0, w, TOP_FADE, fill=s.lin([(0, TOP_BAND, 1), (TOP_SOLID / TOP_FADE, TOP_BAND, 1),
+                                             (1, TOP_BAND, 0)])))
+    import random
+    rnd = random.Random(11)
+    for _ in range(9):  # a few stars on the band, clear of the logo's box
+        x, y = rnd.uniform(0, w), rnd.uniform(4, 42)
+        if 52 < x < 236:
+            continue
+        s.add(circle(x, y, rnd.uniform(0.4, 1.0), fill="#ffffff", opacity=rnd.uniform(0.2, 0.5)))
+    return s
+
+
+def menu_logo(s):
+    """The "vantrel" logo with its swoosh, inside y 5 to 45."""
+    return group([
+        path("M 40 44 Q 150 35 266 38 Q 150 39.5 40 44 Z", fill=CYAN, stroke=CYAN, stroke_width=1.5,
+             stroke_linejoin="round", opacity=0.9),
+        title_text(s, 148, 38, "vantrel", 40),
+    ])
 
 
 def menu_blank(w=320, h=480):
     s = Svg(w, h)
-    backdrop(s)
-    road_scene(s)
-    # title band
-    s.add(rect(0, 0, w, 72, fill=s.lin([(0, "#0e0a2e", 0.85), (1, "#0e0a2e", 0)])))
-    s.add(title_text(s, 142, 54, "vantrel", 50))
-    # swoosh under the title
-    s.add(path("M 34 66 Q 150 56 262 60 Q 150 61 34 66 Z", fill=CYAN, stroke=CYAN, stroke_width=1.5,
-               stroke_linejoin="round", opacity=0.9))
+    s.add(_inner(s, menu_backdrop(w, h)))
+    s.add(menu_logo(s))
     return s
 
 
@@ -319,15 +361,17 @@ def score_bg(w=320, h=480):
     backdrop(s)
     s.add(trophy(s, 160, 44, 2.0))
     s.add(title_text(s, 160, 118, "HIGH SCORES", 34))
-    s.add(text(88, 176, "NAME", 12, weight="bold", fill="#a9b0ff", anchor="start", spacing=1.5))
-    s.add(text(285, 176, "SCORE", 12, weight="bold", fill="#a9b0ff", anchor="end", spacing=1.5))
+    # The table (frame 85, 186, 210, 261) draws each row's name from x 90 and centres its score
+    # on x 252.5, in the labels' default black: the rows are light cards so that text reads.
+    s.add(text(90, 176, "NAME", 12, weight="bold", fill="#a9b0ff", anchor="start", spacing=1.5))
+    s.add(text(252.5, 176, "SCORE", 12, weight="bold", fill="#a9b0ff", anchor="middle", spacing=1.5))
     s.add(panel(s, 78, 183, 224, 267, r=12, fill_op=0.85))
     for k in range(5):
         y = 186 + k * 52
-        if k % 2 == 0:
-            s.add(rect(82, y + 2, 216, 48, 8, fill="#ffffff", opacity=0.05))
-        if k:
-            s.add(line(90, y, 290, y, stroke="#6d74d8", stroke_width=1, opacity=0.45))
+        top, bottom = ("#f4f5ff", "#dadcf4") if k % 2 == 0 else ("#e8eaff", "#cdd0ee")
+        s.add(rect(83, y + 3, 214, 47, 8, fill=s.lin([(0, top), (1, bottom)]), stroke="#6d74d8",
+                   stroke_width=1))
+        s.add(line(220, y + 10, 220, y + 43, stroke="#9aa0d8", stroke_width=1, opacity=0.7))
     medals = [("#ffe066", "#c78a00"), ("#eef1f8", "#8a93a8"), ("#ffb070", "#a0521a")]
     for k, (c1, c2) in enumerate(medals):
         cy = 186 + 26 + k * 52
@@ -336,9 +380,10 @@ def score_bg(w=320, h=480):
         s.add(circle(40, cy, 13, fill=s.rad([(0, lighten(c1, 0.5)), (0.6, c1), (1, c2)], 0.4, 0.35, 0.75),
                      stroke=INK, stroke_width=1.8))
         s.add(text(40, cy + 5.5, str(k + 1), 15, weight="800", fill=INK))
-    for k, cy in ((3, 186 + 26 + 3 * 52), (4, 186 + 4 * 52 + 18)):  # 5th stays clear of the OK button
-        s.add(circle(40, cy, 10.5, fill="#2a2e6a", stroke="#6d74d8", stroke_width=1.5))
-        s.add(text(40, cy + 5, "%d" % (k + 1), 14, weight="800", fill="#c9ceff"))
+    # the 5th badge sits in the top half of its row, clear of the OK button (y 420 to 447)
+    for k, cy, r in ((3, 186 + 26 + 3 * 52, 10.5), (4, 186 + 4 * 52 + 14, 9.5)):
+        s.add(circle(40, cy, r, fill="#2a2e6a", stroke="#6d74d8", stroke_width=1.5))
+        s.add(text(40, cy + 5, "%d" % (k + 1), 14 if r > 10 else 13, weight="800", fill="#c9ceff"))
     return s
 
 
@@ -346,15 +391,22 @@ def score_bg(w=320, h=480):
 
 def help_bg(w=320, h=480):
     s = Svg(w, h)
-    s.add(rect(0, 0, w, h, fill=s.lin([(0, "#0c0a2a"), (1, "#1a1048")]), opacity=0.82))
+    s.add(rect(0, 0, w, h, fill=s.lin([(0, "#0c0a2a"), (1, "#1a1048")]), opacity=0.9))
     s.add(rect(5, 48, w - 10, 397, 12, fill="#000000", opacity=0.25, stroke="#6d74d8", stroke_width=1.5))
     s.add(rect(0, 46, w, 2, fill=s.lin([(0, CYAN, 0), (0.5, CYAN, 0.9), (1, CYAN, 0)], 0, 0, 1, 0)))
     s.add(rect(0, 445, w, 2, fill=s.lin([(0, CYAN, 0), (0.5, CYAN, 0.9), (1, CYAN, 0)], 0, 0, 1, 0)))
     return s
 
 
-def page_title(label, w=320, h=40):
+TITLE_FRAME_Y = 5  # the title pictures stand at (0, 5, 320, 40) over their screen's backgrounds
+
+
+def page_title(label, backgrounds, w=320, h=40):
+    """A page title on an opaque band that repeats, pixel for pixel, the full-screen pictures
+    beneath its frame, so nothing behind the title shows through and the band has no edge."""
     s = Svg(w, h)
+    for layer in backgrounds:
+        s.add(group(_inner(s, layer()), transform="translate(0 %s)" % f(-TITLE_FRAME_Y)))
     s.add(title_text(s, w / 2, 31, label, 28))
     return s
 
@@ -492,6 +544,8 @@ def dotlights_g(s):
 
 def concep(w=320, h=490):
     s = Svg(w, h)
+    # opaque, in the colour of the band above it, so the menu picture beneath never shows through
+    s.add(rect(0, 0, w, h, fill=TOP_BAND))
     s.add(title_text(s, w / 2, 62, "vantrel", 46))
     s.add(text(w / 2, 86, "a small arcade driving game", 14, family=HAND_FONT, weight="bold", fill=CYAN))
     # three player cars
