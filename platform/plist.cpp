@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -24,6 +25,54 @@ struct MallocFree {
 };
 template <typename T>
 using MallocPtr = std::unique_ptr<T, MallocFree>;
+
+std::uint64_t readBigEndian(std::string_view bytes, std::size_t at, std::size_t size) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < size; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+/// libplist asserts (and so aborts the game) when a binary list's UTF-16 string or key holds
+/// a U+0000, because its text then is shorter than its length. Such a file is no store or
+/// atlas of ours: find those strings before libplist does, and refuse the file. A binary list
+/// whose tables don't add up is refused too.
+bool binaryStringsFreeOfNul(std::string_view bytes) {
+    constexpr std::size_t kTrailer = 32;
+    if (bytes.size() < 8 + kTrailer)
+        return false;
+    const std::size_t t = bytes.size() - kTrailer;
+    const std::size_t offsetSize = static_cast<unsigned char>(bytes[t + 6]);
+    const std::uint64_t objects = readBigEndian(bytes, t + 8, 8);
+    const std::uint64_t table = readBigEndian(bytes, t + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || table >= t || objects > (t - table) / offsetSize)
+        return false;
+    for (std::uint64_t i = 0; i < objects; ++i) {
+        const std::uint64_t at = readBigEndian(bytes, table + i * offsetSize, offsetSize);
+        if (at >= t)
+            return false;
+        const unsigned marker = static_cast<unsigned char>(bytes[at]);
+        if ((marker & 0xF0) != 0x60)
+            continue;  // only UTF-16 text can smuggle a NUL past libplist's length check
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t pos = at + 1;
+        if (count == 0x0F) {
+            if (pos >= t)
+                return false;
+            const unsigned intMarker = static_cast<unsigned char>(bytes[pos]);
+            const std::size_t intSize = std::size_t{1} << (intMarker & 0x0F);
+            if ((intMarker & 0xF0) != 0x10 || intSize > 8 || pos + 1 + intSize > t)
+                return false;
+            count = readBigEndian(bytes, pos + 1, intSize);
+            pos += 1 + intSize;
+        }
+        if (count > (t - pos) / 2)
+            return false;
+        for (std::uint64_t c = 0; c < count; ++c)
+            if (bytes[pos + 2 * c] == 0 && bytes[pos + 2 * c + 1] == 0)
+                return false;
+    }
+    return true;
+}
 
 /// Nesting of <array>/<dict> elements in XML text, stopping as soon as it passes the limit.
 /// Binary lists are left to libplist, whose binary reader checks its own references.
@@ -217,8 +266,16 @@ void PlistValue::set(std::string key, PlistValue value) {
 std::optional<PlistValue> parsePlist(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
-    if (!xmlNestingWithinLimit(bytes))
+    if (bytes.starts_with("bplist")) {
+        if (!binaryStringsFreeOfNul(bytes))
+            return std::nullopt;
+    } else if (bytes.find('\0') != std::string_view::npos) {
+        // XML text never holds a NUL byte; libplist would read one into a string and then
+        // trip over it.
         return std::nullopt;
+    } else if (!xmlNestingWithinLimit(bytes)) {
+        return std::nullopt;
+    }
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     PlistPtr root(raw);

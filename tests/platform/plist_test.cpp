@@ -120,4 +120,37 @@ TEST(Plist, DeepNestingIsRefusedAndBigFlatInputIsFine) {
     EXPECT_EQ(back->find("arrPlayerName")->array.size(), 50000u);
 }
 
+// A NUL inside a binary list's UTF-16 text makes libplist abort; XML text cannot hold a NUL
+// at all. Both kinds of file are refused whole, and good binary lists still read.
+TEST(Plist, NulBytesInTextAreRefusedNotFatal) {
+    const auto bytes = [](const char* s, std::size_t n) { return std::string(s, n); };
+    // plistlib's binary form of {"sound": "é"}, {"sound": "é\0b"} and {"é\0b": "NO"}.
+    const std::string good = bytes(
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x55\x73\x6f\x75\x6e\x64\x61\x00\xe9\x08"
+        "\x0b\x11\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x14",
+        55);
+    const std::string nulValue = bytes(
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x55\x73\x6f\x75\x6e\x64\x63\x00\xe9\x00"
+        "\x00\x00\x62\x08\x0b\x11\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00"
+        "\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x18",
+        59);
+    const std::string nulKey = bytes(
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd1\x01\x02\x63\x00\xe9\x00\x00\x00\x62\x52\x4e\x4f"
+        "\x08\x0b\x12\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x15",
+        56);
+    auto read = platform::parsePlist(good);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->find("sound"));
+    EXPECT_EQ(read->find("sound")->string, "\xc3\xa9");
+    EXPECT_FALSE(platform::parsePlist(nulValue));
+    EXPECT_FALSE(platform::parsePlist(nulKey));
+    EXPECT_FALSE(platform::parsePlist(good.substr(0, good.size() - 3))) << "cut trailer";
+    EXPECT_FALSE(
+        platform::parsePlist(wrap(std::string("<dict><key>a</key><string>b\0c</string>"
+                                              "</dict>",
+                                              45))));
+}
+
 }  // namespace
