@@ -20,6 +20,8 @@ run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF
 
+"$root/scripts/check-layers.sh"
+
 # Fuzzing: clang, the whole tree built for coverage and the sanitizers; each target runs
 # briefly from the checked-in seeds (what it learns stays in the build folder's corpus).
 fuzz="$root/build/fuzz"
@@ -34,6 +36,4 @@ for target in store atlas; do
     -max_total_time="${VANTREL_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$fuzz/crashes/$target-" -print_final_stats=1
 done
-
-"$root/scripts/check-layers.sh"
 echo "== all tests passed"
