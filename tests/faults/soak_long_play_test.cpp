@@ -48,9 +48,10 @@ std::string round(int index, double& t, int dumpIndex) {
         at(5.4, "tilt 0.32");  // the race starts 5.5 s after the tap: steer to the middle
         at(1.1, "tilt 0");
         // Below the dialogue that comes when the race is lost, and below the menu buttons.
-        for (int shot = 0; shot < 90; ++shot) at(0.5, "tap 160 440");
+        for (int shot = 0; shot < 80; ++shot) at(0.5, "tap 160 440");
+        at(0, "tilt -0.5");  // then off the road onto the tyres, to lose within seconds
     } else {
-        at(5.4, "tilt 0");
+        at(5.4, "tilt 0");  // left at the edge: lost within about ten seconds
     }
     t = start + (steered ? 85 : 45);  // the race is lost by then, and its dialogue shows
     at(0, "dump race" + std::to_string(dumpIndex) + ".json");
@@ -152,6 +153,9 @@ TEST(SoakLongPlay, EveryScreenAgainAndAgainLeavesNothingBehind) {
         const testjson::Json race = dir.dump("race" + std::to_string(i) + ".json");
         // Each round really raced and lost: the dialogue asks about the score.
         EXPECT_EQ(race["scene"].str(), "HelloWorld") << "round " << i;
+        if (!race.has("alerts") || race["alerts"].size() != 1)
+            ADD_FAILURE() << "round " << i << ": no dialogue at " << race["time"].number() << " s, "
+                          << census(race);
         races +=
             race["scene"].str() == "HelloWorld" && race.has("alerts") && race["alerts"].size() == 1;
         EXPECT_EQ(census(dir.dump("menu" + std::to_string(i) + ".json")), baseline)
