@@ -135,9 +135,7 @@ void vantrelAppDelegate::applicationDidBecomeActive(views::UIApplication&) {
 }
 
 void vantrelAppDelegate::applicationDidReceiveMemoryWarning(views::UIApplication&) {
-    engine::Director& director = engine::Director::sharedDirector();
-    director.textureCache().removeUnusedTextures();
-    director.audioPlayer().purgeUnusedEffects();
+    engine::Director::sharedDirector().textureCache().removeUnusedTextures();
 }
 
 void vantrelAppDelegate::applicationSignificantTimeChange(views::UIApplication&) {
