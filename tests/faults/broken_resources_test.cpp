@@ -140,6 +140,9 @@ class BrokenResource : public ::testing::TestWithParam<Breakage> {};
 
 void expectMenuAndRace(const testgame::GameDir& dir, const faults::FaultRun& run) {
     ASSERT_EQ(run.status, 0) << faults::describe(run);
+    // A broken file costs no more memory than a good one (the game needs some tens of MiB;
+    // the sanitizers' shadow and quarantine some hundreds).
+    EXPECT_LT(run.maxRssKb, 1536L * 1024) << "peak resident memory in KiB";
     EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
     ASSERT_TRUE(fs::exists(dir.path("menu.json"))) << faults::describe(run);
     ASSERT_TRUE(fs::exists(dir.path("race.json"))) << faults::describe(run);

@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ struct FaultOptions {
 struct FaultRun {
     int status = -1;  // exit status, or 128 + signal
     bool timedOut = false;
+    long maxRssKb = 0;  // the child's peak resident memory
     std::string out;
     std::string err;
 };
@@ -109,8 +111,9 @@ inline FaultRun runFaulty(const testgame::GameDir& dir, std::string_view script,
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
     int wstatus = 0;
+    rusage usage{};
     for (;;) {
-        const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        const pid_t done = wait4(pid, &wstatus, WNOHANG, &usage);
         if (done == pid)
             break;
         if (done < 0 && errno != EINTR)
@@ -118,12 +121,13 @@ inline FaultRun runFaulty(const testgame::GameDir& dir, std::string_view script,
         if (std::chrono::steady_clock::now() > deadline) {
             run.timedOut = true;
             kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
+            wait4(pid, &wstatus, 0, &usage);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.maxRssKb = usage.ru_maxrss;
     run.out = testgame::readText(outPath);
     run.err = testgame::readText(errPath);
     return run;
