@@ -1,5 +1,8 @@
 #include "platform/renderer.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -59,7 +62,39 @@ Texture::Texture(TexturePtr texture, int pixelWidth, int pixelHeight, float poin
 Renderer::Renderer(SDL_Renderer* renderer, float pixelScale)
     : renderer_(renderer), pixelScale_(pixelScale) {}
 
+namespace {
+
+// The largest picture we decode. Ours are at most about 1000 x 700; a file whose header claims
+// far more is broken or hostile, and decoding it would ask for gigabytes.
+constexpr std::uint64_t kMaxImageSide = 8192;
+constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
+
+/// False for a PNG whose header claims a size beyond the limits. Other files pass (SDL_image
+/// decides what they are).
+bool pngSizeWithinLimits(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return true;
+    unsigned char head[24] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (got < sizeof head || std::memcmp(head, kSignature, sizeof kSignature) != 0)
+        return true;
+    auto bigEndian = [&](int at) {
+        return (std::uint64_t{head[at]} << 24) | (std::uint64_t{head[at + 1]} << 16) |
+               (std::uint64_t{head[at + 2]} << 8) | std::uint64_t{head[at + 3]};
+    };
+    const std::uint64_t w = bigEndian(16);
+    const std::uint64_t h = bigEndian(20);
+    return w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Renderer::loadTexture(const std::string& path) {
+    if (!pngSizeWithinLimits(path))
+        return nullptr;
     SurfacePtr surface(IMG_Load(path.c_str()));
     if (!surface)
         return nullptr;

@@ -257,6 +257,16 @@ TEST(Renderer, LoadsImagesAndFailsSoftlyOnBadFiles) {
     std::ofstream(dir / "bad.png") << "not a picture";
     EXPECT_FALSE(r.loadTexture((dir / "bad.png").string()));
     EXPECT_FALSE(r.loadTexture((dir / "missing.png").string()));
+    // A PNG header claiming 60000 x 60000 pixels is refused before anything is decoded (it
+    // would ask for 14 GB).
+    {
+        std::ofstream huge(dir / "huge.png", std::ios::binary);
+        const unsigned char header[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,
+                                        0,    13,  'I',  'H',  'D',  'R',  0,    0,    0xea, 0x60,
+                                        0,    0,   0xea, 0x60, 8,    6,    0,    0,    0};
+        huge.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    EXPECT_FALSE(r.loadTexture((dir / "huge.png").string()));
     EXPECT_FALSE(r.createTexture(static_cast<const std::uint32_t*>(nullptr), 4, 4, {4, 4}));
 }
 
