@@ -166,6 +166,37 @@ TEST(MenuFlow, EveryScreenReturnsToAFreshMenuWhoseButtonsWork) {
     EXPECT_EQ(dir.dump("again.json")["scene"].str(), "choosecar");
 }
 
+// A menu button and, in the same frame, the next screen's own way out: the screen built by
+// the tap is left again before it ever ran, and a fresh menu is all that remains.
+TEST(MenuFlow, AScreenLeftInTheFrameThatOpenedItLeavesOnlyAFreshMenu) {
+    const struct {
+        const char* what;
+        std::size_t button;
+        const char* wayOut;
+    } cases[] = {
+        {"car selection, Escape", 1, "key Escape"}, {"car selection, its OK", 1, "tap 160 433"},
+        {"settings, its OK", 2, "tap 160 328"},     {"settings, GamepadB", 2, "key GamepadB"},
+        {"how to, its OK", 3, "tap 160 461"},       {"about, Escape", 4, "key Escape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir dir;
+        auto run = runGame(dir, "at 2.5 " + tapButton(kButtons[c.button]) + "\nafter 0 " +
+                                    c.wayOut + "\nafter 0.1 dump menu.json\nafter 0 kill\n");
+        ASSERT_EQ(run.status, 0) << describe(run);
+        const Json menu = dir.dump("menu.json");
+        expectMenu(menu);
+        EXPECT_TRUE(menu["audio"]["musicPlaying"].boolean());
+    }
+
+    // The race takes no Escape: it opens and stays.
+    GameDir dir;
+    auto run = runGame(dir, "at 2.5 " + tapButton(kButtons[0]) +
+                                "\nafter 0 key Escape\nafter 0.1 dump race.json\nafter 0 kill\n");
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_EQ(dir.dump("race.json")["scene"].str(), "HelloWorld");
+}
+
 TEST(MenuFlow, HoldingShowsTheHighlightAndReleasingOutsideDoesNothing) {
     GameDir dir;
     const std::string playY = std::to_string(kButtons[0].y + 26.5f);
