@@ -5,6 +5,7 @@
 
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/scheduler.h"
 #include "engine/sprite_frame_cache.h"
 #include "menu_screen.h"
 #include "score_board.h"
@@ -69,6 +70,20 @@ const char* crashLightsImage(int count) {
             return nullptr;
     }
 }
+
+// Every operation the race asks for by a delayed call, by the name the call goes by.
+struct DelayedOperation {
+    std::string_view selector;
+    void (HelloWorld::*operation)();
+};
+constexpr DelayedOperation kDelayedOperations[] = {
+    {"startf", &HelloWorld::startf},         {"acc2ndbypass", &HelloWorld::acc2ndbypass},
+    {"cstart", &HelloWorld::cstart},         {"nofuellb1", &HelloWorld::nofuellb1},
+    {"nofuellb2", &HelloWorld::nofuellb2},   {"nofuellb3", &HelloWorld::nofuellb3},
+    {"shildgone", &HelloWorld::shildgone},   {"shildgone2", &HelloWorld::shildgone2},
+    {"bulletglow", &HelloWorld::bulletglow}, {"touchbullet", &HelloWorld::touchbullet},
+    {"gotomenu", &HelloWorld::gotomenu},
+};
 
 }  // namespace
 
@@ -356,6 +371,16 @@ std::uint32_t HelloWorld::arc4random() {
     return views::UIApplication::sharedApplication().random().next();
 }
 
+void HelloWorld::later(std::string_view selector, double delay) {
+    for (const DelayedOperation& entry : kDelayedOperations) {
+        if (entry.selector == selector) {
+            performSelectorAfterDelay(std::string(selector), delay,
+                                      [this, op = entry.operation] { (this->*op)(); });
+            return;
+        }
+    }
+}
+
 void HelloWorld::vibrate() {
     if (app && app->vswitch() == "YES" && views::UIApplication::exists()) {
         views::UIApplication::sharedApplication().haptics().vibrate();
@@ -394,7 +419,7 @@ void HelloWorld::hoadingchanged() {
             removeSprite(hoading);
             const engine::Size win = director().winSize();
             hoading = addSprite("start_img.png", makeRect(0, 0, 179, 51), {win.width / 2, 225});
-            performSelectorAfterDelay("startf", 1.0, [this] { startf(); });
+            later("startf", 1.0);
             break;
         }
         default:
@@ -417,7 +442,7 @@ void HelloWorld::startf() {
     schedule("shildadded", 16.75, [this](float) { shildadded(); });
     scheduleUpdate("tick", [this](float dt) { tick(dt); });
     schedule("acc1stbypass", 0.1, [this](float) { acc1stbypass(); });
-    performSelectorAfterDelay("acc2ndbypass", 1.0, [this] { acc2ndbypass(); });
+    later("acc2ndbypass", 1.0);
     acc = 0;
 }
 
@@ -476,7 +501,7 @@ void HelloWorld::collectShield() {
         removeSprite(mainCar);
         mainCar = addSprite(scolor, kShieldCarRect, at);
     }
-    performSelectorAfterDelay("shildgone", 5.0, [this] { shildgone(); });
+    later("shildgone", 5.0);
 }
 
 void HelloWorld::collectFuel() {
@@ -502,7 +527,7 @@ void HelloWorld::collectBullets() {
     setIsTouchEnabled(true);
     const engine::Size win = director().winSize();
     addSun(3.0f, 0.51f, 0.5f, {37.5f, win.height - 11});
-    performSelectorAfterDelay("bulletglow", 0.512, [this] { bulletglow(); });
+    later("bulletglow", 0.512);
 }
 
 void HelloWorld::shootTraffic(SpriteList& bullets) {
@@ -574,7 +599,7 @@ void HelloWorld::checkRoad() {
         return;
     bfuellb = false;
     noflb = addNotice("Come on Road", 15, {win.width / 2, win.height / 2 + 100});
-    performSelectorAfterDelay("nofuellb1", 1.0, [this] { nofuellb1(); });
+    later("nofuellb1", 1.0);
 }
 
 void HelloWorld::acc1stbypass() {
@@ -756,7 +781,7 @@ void HelloWorld::nextlevel() {
     bfirstmove = true;
     fromnext = true;
     schedule("movesides", minterval, [this](float) { movesides(); });
-    performSelectorAfterDelay("cstart", 25.5, [this] { cstart(); });
+    later("cstart", 25.5);
 }
 
 // --- fuel gauge ------------------------------------------------------------------------------
@@ -792,14 +817,14 @@ void HelloWorld::raiseFuelWarning() {
     bfuellb = false;
     const engine::Size win = director().winSize();
     noflb = addNotice("Fuel Reducing", 15, {win.width * 0.5f, win.height * 0.5f + 100});
-    performSelectorAfterDelay("nofuellb1", 1.0, [this] { nofuellb1(); });
+    later("nofuellb1", 1.0);
 }
 
 void HelloWorld::nofuellb1() {
     if (!noflb)
         return;
     removeLabel(noflb);
-    performSelectorAfterDelay("nofuellb2", 1.0, [this] { nofuellb2(); });
+    later("nofuellb2", 1.0);
 }
 
 void HelloWorld::nofuellb2() {
@@ -884,7 +909,7 @@ void HelloWorld::shildgone() {
     shildthere = true;
     replaceCarImage(ccolor, kCarRect);
     schedule("shildgone1", 0.5, [this](float) { shildgone1(); });
-    performSelectorAfterDelay("shildgone2", 3.1, [this] { shildgone2(); });
+    later("shildgone2", 3.1);
 }
 
 void HelloWorld::shildgone1() {
@@ -935,7 +960,7 @@ void HelloWorld::ccTouchesEnded(const std::vector<views::UITouch>& touches) {
             return;
         bnobullet = false;
         balert = addNotice("NO Bullet", 20, {win.width * 0.5f, win.height * 0.5f});
-        performSelectorAfterDelay("touchbullet", 1.0, [this] { touchbullet(); });
+        later("touchbullet", 1.0);
         removeSprite(bicon);
         return;
     }
@@ -1026,7 +1051,7 @@ void HelloWorld::crash(const SpritePtr& obstacle, SpriteList& list) {
     removeLabel(lbcrashno);
     lbcrashno = addNotice(dcount == 2 ? "First Crash" : "Second Crash", 15,
                           {win.width / 2, win.height / 2 - 100});
-    performSelectorAfterDelay("nofuellb3", 1.0, [this] { nofuellb3(); });
+    later("nofuellb3", 1.0);
 }
 
 void HelloWorld::stopRaceTimers() {
@@ -1035,6 +1060,34 @@ void HelloWorld::stopRaceTimers() {
          {"tick", "movesides", "addTarget", "nextlevel", "addTarget1", "shildadded", "bulletadded",
           "scoreup", "fuleonroad", "fuleadded"}) {
         unschedule(selector);
+    }
+    // A level change's cstart would start the traffic again on the stopped road: it is
+    // withdrawn. That is done from an action, which runs after the scheduler has counted down
+    // a frame (see withdrawPendingCstart); until then cstart finds raceLost and does nothing.
+    if (hasPendingCall("cstart")) {
+        runAction(engine::CallFuncN::create([this](engine::Node*) { withdrawPendingCstart(); }));
+    }
+}
+
+bool HelloWorld::hasPendingCall(std::string_view selector) const {
+    const auto pending = director().scheduler().delayedFor(this);
+    return std::any_of(pending.begin(), pending.end(), [selector](const engine::DelayedInfo& call) {
+        return call.selector == selector;
+    });
+}
+
+// The engine takes back a node's delayed calls only all at once. So every other pending call of
+// the layer is asked for again with the time it had left, in the order they were asked for.
+// Between two scheduler updates (here, in the action phase) a new call counts down from the
+// next frame on exactly as the old one would have, so each still comes due in its own frame.
+void HelloWorld::withdrawPendingCstart() {
+    if (!hasPendingCall("cstart"))
+        return;  // it came due meanwhile, and did nothing
+    const std::vector<engine::DelayedInfo> pending = director().scheduler().delayedFor(this);
+    cancelDelayedCalls();
+    for (const engine::DelayedInfo& call : pending) {
+        if (call.selector != "cstart")
+            later(call.selector, call.remaining);
     }
 }
 
@@ -1059,7 +1112,7 @@ void HelloWorld::loseByCrashes() {
     setIsTouchEnabled(false);
     emitter1 = addSun(35.0f, 1.2f, 1.3f, at);
     addNotice("Sorry You Lose", 20, {win.width / 2, win.height / 2});
-    performSelectorAfterDelay("gotomenu", 1.5, [this] { gotomenu(); });
+    later("gotomenu", 1.5);
 }
 
 void HelloWorld::loseByEmptyTank() {
@@ -1070,7 +1123,7 @@ void HelloWorld::loseByEmptyTank() {
     if (mainCar)
         replaceCarImage(ccolor, kCarRect);  // unshielded, even during a shield
     addNotice("Sorry You Lose", 20, {win.width / 2, win.height / 2});
-    performSelectorAfterDelay("gotomenu", 1.5, [this] { gotomenu(); });
+    later("gotomenu", 1.5);
 }
 
 // --- race end and name entry ---------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/label.h"
@@ -50,8 +51,9 @@ public:
     // --- start countdown and race start --------------------------------------------------
     void hoadingchanged();
     void startf();
-    /// Restarts the traffic spawner after a level change; does nothing once the race is lost,
-    /// so no traffic comes down the stopped road.
+    /// Restarts the traffic spawner after a level change. A lost race withdraws a pending
+    /// cstart, and one that still comes due does nothing, so no traffic comes down the
+    /// stopped road.
     void cstart();
 
     // --- frame tick and score --------------------------------------------------------------
@@ -198,6 +200,10 @@ public:
 private:
     using Callback = void (HelloWorld::*)(engine::Node*);
 
+    /// A delayed call of one of the race's operations, by its name
+    /// (performSelector:withObject:afterDelay:).
+    void later(std::string_view selector, double delay);
+
     // Pieces shared by several steps.
     SpritePtr addSprite(const std::string& image, platform::Rect source, platform::Point at);
     LabelPtr addNotice(const std::string& text, float size, platform::Point at);
@@ -225,6 +231,8 @@ private:
     void loseByCrashes();
     void loseByEmptyTank();
     void stopRaceTimers();
+    bool hasPendingCall(std::string_view selector) const;
+    void withdrawPendingCstart();
     void layFreshRoad(float stripY);
 
     // Pick-ups.

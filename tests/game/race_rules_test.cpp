@@ -540,6 +540,39 @@ TEST_F(RaceRules, AnEmptyTankEndsTheRaceBeforeAnyPickUpOrCrash) {
     EXPECT_EQ(timers(race), (std::vector<std::string>{"acc1stbypass"}));
 }
 
+TEST_F(RaceRules, ALostRaceWithdrawsTheLevelChangesCstartAndKeepsItsOtherCalls) {
+    HelloWorld& race = quietRace();
+    race.nextlevel();  // cstart due in 25.5 s
+    carAt(race, 30);   // frame 0, off the road: "Come on Road", nofuellb1 due at frame 60
+    ASSERT_TRUE(race.noflb);
+    stepFrames(30);
+    race.scheduleUpdate("tick", [&race](float dt) { race.tick(dt); });
+    race.fuleno = 1;
+    stepFrame();  // frame 31: lost by an empty tank; gotomenu due at frame 121
+    EXPECT_TRUE(race.raceLost);
+    stepFrame();
+    const auto pending = director().scheduler().delayedFor(&race);
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].selector, "nofuellb1");
+    EXPECT_EQ(pending[1].selector, "gotomenu");
+    // The other calls still come due in their own frames.
+    stepFrames(27);
+    EXPECT_TRUE(race.noflb);
+    stepFrame();  // frame 60
+    EXPECT_FALSE(race.noflb);
+    stepFrames(60);
+    EXPECT_TRUE(hasDelayed(race, "gotomenu"));
+    stepFrame();  // frame 121
+    EXPECT_FALSE(hasDelayed(race, "gotomenu"));
+    // No traffic ever starts on the stopped road.
+    for (int i = 0; i < 27; ++i) {
+        stepSeconds(1);
+        const auto names = timers(race);
+        ASSERT_EQ(std::count(names.begin(), names.end(), "addTarget"), 0) << i;
+    }
+    EXPECT_TRUE(race.arrSubSprites.empty());
+}
+
 TEST_F(RaceRules, AFuelCanRefillsAndTakesTheWarningAway) {
     HelloWorld& race = quietRace();
     carAt(race, 160);
