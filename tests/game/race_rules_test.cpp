@@ -538,6 +538,10 @@ TEST_F(RaceRules, AnEmptyTankEndsTheRaceBeforeAnyPickUpOrCrash) {
     // A level change's pending cstart finds the race lost and starts no traffic.
     race.cstart();
     EXPECT_EQ(timers(race), (std::vector<std::string>{"acc1stbypass"}));
+    // The car stays, and so does the gun until the score question covers the screen.
+    touchAt(race, 160, 200);
+    EXPECT_EQ(race.bulletred, 4);
+    EXPECT_EQ(race.arrrightbullet.size(), 1u);
 }
 
 TEST_F(RaceRules, ALostRaceWithdrawsTheLevelChangesCstartAndKeepsItsOtherCalls) {

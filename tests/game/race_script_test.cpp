@@ -97,9 +97,9 @@ std::vector<std::string> alertTitles(const Json& state) {
     return titles;
 }
 
-std::string dumpLines(const std::string& name, double from, double step, int count) {
+std::string dumpLines(const std::string& name, double from, double step, int first, int end) {
     std::ostringstream out;
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
         out << "at " << from + step * i << " dump " << name << i << ".json\n";
     return out.str();
 }
@@ -222,7 +222,12 @@ protected:
     static void SetUpTestSuite() {
         // Held level, the car leaves the road at the end of the start hold and meets the tyres
         // on the left roadside: three crashes by about 11 s. The dialogues follow.
-        run_ = runScript(std::string(kTapPlay) + dumpLines("d", 7.0, 0.25, 26) +
+        // Taps after the lost race (about 11.4 s) and around the score question (from about
+        // 12.9 s) fire nothing.
+        run_ = runScript(std::string(kTapPlay) + dumpLines("d", 7.0, 0.25, 0, 20) +
+                             "at 11.9 tap 160 400\n" + dumpLines("d", 7.0, 0.25, 20, 26) +
+                             "at 13.5 tap 160 400\n"
+                             "at 13.6 tap 160 20\n"
                              "at 14 dump question.json\n"
                              "at 14.1 alert-button 0\n"
                              "at 14.2 dump name.json\n"
@@ -343,6 +348,8 @@ TEST_F(LevelRace, CrashesCostLightsAndTheThirdLosesTheRace) {
 TEST_F(LevelRace, TheDialoguesAskRetryOnAnEmptyNameAndRecordTheScore) {
     const Json question = dump("question.json");
     EXPECT_EQ(alertTitles(question), std::vector<std::string>{"Score"});
+    EXPECT_EQ(question["fields"]["bulletred"].number(), 5);  // no tap after the end fired
+    EXPECT_EQ(question["fields"]["arrleftbullet"].number(), 0);
     EXPECT_EQ(raceEndExplosions(question), 0u);  // gotomenu took the explosion away
     EXPECT_EQ(question["alerts"][0]["message"].str(), "Do you want to post your Score");
     EXPECT_EQ(question["alerts"][0]["buttons"].strings(), (std::vector<std::string>{"YES", "NO"}));
