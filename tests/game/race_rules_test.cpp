@@ -577,6 +577,55 @@ TEST_F(RaceRules, ALostRaceWithdrawsTheLevelChangesCstartAndKeepsItsOtherCalls) 
     EXPECT_TRUE(race.arrSubSprites.empty());
 }
 
+TEST_F(RaceRules, ABulletBoxRefillsTheGunHalfASecondLater) {
+    store().setVswitch("YES");
+    store().setSswitch("YES");
+    HelloWorld& race = quietRace();
+    carAt(race, 160);
+    race.bulletred = 3;
+    scriptRandom(race, {0, 40});
+    race.bulletadded();
+    race.bulleton->stopAllActions();
+    race.bulleton->setPosition({150, 100});
+    const HelloWorld::SpritePtr box = race.bulleton;
+    const int vibrations = app().haptics().count();
+    race.tick(0);
+    EXPECT_FALSE(race.bulleton);
+    EXPECT_EQ(box->parent(), nullptr);
+    EXPECT_TRUE(race.bulletthere);  // the flag waits for the next spawn
+    EXPECT_EQ(app().haptics().count(), vibrations + 1);
+    EXPECT_EQ(director().audioPlayer().effectsPlayed().back(), "beep.mp3");
+    const auto* sun = lastEmitter(race);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->endSize(), 3.0f);
+    EXPECT_EQ(sun->position(), (platform::Point{37.5f, 469}));
+    race.tick(0);  // collected once only
+    EXPECT_EQ(app().haptics().count(), vibrations + 1);
+    stepSeconds(0.5);
+    EXPECT_EQ(race.bulletred, 3);
+    stepFrame();
+    EXPECT_EQ(race.bulletred, 5);
+    ASSERT_TRUE(race.bicon);
+    EXPECT_EQ(race.bicon->imageName(), "b-5.png");
+    EXPECT_EQ(race.bicon->position(), (platform::Point{36, 467}));
+}
+
+TEST_F(RaceRules, ALaneStrokeSlidesDownTheMiddleAndIsThrownAway) {
+    HelloWorld& race = quietRace();
+    race.addTarget1();
+    const HelloWorld::SpritePtr stroke = race.BackGroundTemp;
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(stroke->imageName(), "road_stroke_2.png");
+    EXPECT_EQ(stroke->position(), (platform::Point{160, 425}));
+    stepSeconds(0.1);
+    const float y = stroke->position().y;
+    stepSeconds(0.2);
+    EXPECT_NEAR(y - stroke->position().y, 750 * 0.2, 0.01);  // 450 points in 0.6 s
+    stepSeconds(0.32);
+    EXPECT_EQ(stroke->parent(), nullptr);
+    EXPECT_FALSE(race.BackGroundTemp);  // the field does not outlive its sprite
+}
+
 TEST_F(RaceRules, AFuelCanRefillsAndTakesTheWarningAway) {
     HelloWorld& race = quietRace();
     carAt(race, 160);
