@@ -137,6 +137,25 @@ TEST(ScriptContract, TimedemoPrintsOneLineOfFigures) {
     EXPECT_GT(std::stol(m[7]), 0);
 }
 
+TEST(ScriptContract, TheSameSeedAndScriptGiveTheSameRaceFrameForFrame) {
+    // A race with steering and a shot: traffic, pick-ups and roadside all come from the seed.
+    const std::string script =
+        "at 2.5 tap 129.5 104\nat 8 tilt 0.2\nat 9 dump a.json\n"
+        "at 12 tap 160 300\nat 14 dump b.json\n";
+    auto dumps = [&script](const char* seed) {
+        GameDir dir;
+        RunOptions options;
+        options.extraArgs = {"--seed", seed};
+        GameRun run = runGame(dir, script, options);
+        EXPECT_EQ(run.status, 0) << describe(run);
+        return std::vector<std::string>{readText(dir.path("a.json")), readText(dir.path("b.json"))};
+    };
+    const auto first = dumps("7");
+    ASSERT_EQ(Json::parse(first[1])["scene"].str(), "HelloWorld");
+    EXPECT_TRUE(dumps("7") == first) << "two runs with one seed went apart";
+    EXPECT_FALSE(dumps("8") == first) << "another seed gave the same race";
+}
+
 TEST(ScriptContract, AScreenshotShowsTheScreenAtItsPlaceInTheScript) {
     GameDir dir;
     GameRun run = runGame(dir,
