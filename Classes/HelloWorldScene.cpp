@@ -85,6 +85,14 @@ constexpr DelayedOperation kDelayedOperations[] = {
     {"gotomenu", &HelloWorld::gotomenu},
 };
 
+const DelayedOperation* delayedOperation(std::string_view selector) {
+    for (const DelayedOperation& entry : kDelayedOperations) {
+        if (entry.selector == selector)
+            return &entry;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // --- set-up ---------------------------------------------------------------------------------
@@ -372,12 +380,9 @@ std::uint32_t HelloWorld::arc4random() {
 }
 
 void HelloWorld::later(std::string_view selector, double delay) {
-    for (const DelayedOperation& entry : kDelayedOperations) {
-        if (entry.selector == selector) {
-            performSelectorAfterDelay(std::string(selector), delay,
-                                      [this, op = entry.operation] { (this->*op)(); });
-            return;
-        }
+    if (const DelayedOperation* entry = delayedOperation(selector)) {
+        performSelectorAfterDelay(std::string(selector), delay,
+                                  [this, op = entry->operation] { (this->*op)(); });
     }
 }
 
@@ -1084,6 +1089,10 @@ void HelloWorld::withdrawPendingCstart() {
     if (!hasPendingCall("cstart"))
         return;  // it came due meanwhile, and did nothing
     const std::vector<engine::DelayedInfo> pending = director().scheduler().delayedFor(this);
+    for (const engine::DelayedInfo& call : pending) {
+        if (!delayedOperation(call.selector))
+            return;  // a call that could not be asked for again: leave them all
+    }
     cancelDelayedCalls();
     for (const engine::DelayedInfo& call : pending) {
         if (call.selector != "cstart")
