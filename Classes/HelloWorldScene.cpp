@@ -212,7 +212,6 @@ bool HelloWorld::init() {
     ctime1 = 12.0f;
     ctime2 = 10.0f;
     blinkon = true;
-    raceLost = false;
 
     setStartBoard("hstart1.plist", "fstart%d.png");
 
@@ -294,7 +293,6 @@ void HelloWorld::describeFields(engine::NodeFieldVisitor& v) const {
     v.field("addtitle", view(addtitle));
     v.field("myAlertView1", view(myAlertView1));
     v.field("blinkon", blinkon);
-    v.field("raceLost", raceLost);
 }
 
 // --- shared pieces ----------------------------------------------------------------------------
@@ -452,8 +450,6 @@ void HelloWorld::startf() {
 }
 
 void HelloWorld::cstart() {
-    if (raceLost)
-        return;
     schedule("addTarget", cintarval, [this](float) { addTarget(); });
 }
 
@@ -1060,44 +1056,13 @@ void HelloWorld::crash(const SpritePtr& obstacle, SpriteList& list) {
 }
 
 void HelloWorld::stopRaceTimers() {
-    raceLost = true;
     for (const char* selector :
          {"tick", "movesides", "addTarget", "nextlevel", "addTarget1", "shildadded", "bulletadded",
           "scoreup", "fuleonroad", "fuleadded"}) {
         unschedule(selector);
     }
-    // A level change's cstart would start the traffic again on the stopped road: it is
-    // withdrawn. That is done from an action, which runs after the scheduler has counted down
-    // a frame (see withdrawPendingCstart); until then cstart finds raceLost and does nothing.
-    if (hasPendingCall("cstart")) {
-        runAction(engine::CallFuncN::create([this](engine::Node*) { withdrawPendingCstart(); }));
-    }
-}
-
-bool HelloWorld::hasPendingCall(std::string_view selector) const {
-    const auto pending = director().scheduler().delayedFor(this);
-    return std::any_of(pending.begin(), pending.end(), [selector](const engine::DelayedInfo& call) {
-        return call.selector == selector;
-    });
-}
-
-// The engine takes back a node's delayed calls only all at once. So every other pending call of
-// the layer is asked for again with the time it had left, in the order they were asked for.
-// Between two scheduler updates (here, in the action phase) a new call counts down from the
-// next frame on exactly as the old one would have, so each still comes due in its own frame.
-void HelloWorld::withdrawPendingCstart() {
-    if (!hasPendingCall("cstart"))
-        return;  // it came due meanwhile, and did nothing
-    const std::vector<engine::DelayedInfo> pending = director().scheduler().delayedFor(this);
-    for (const engine::DelayedInfo& call : pending) {
-        if (!delayedOperation(call.selector))
-            return;  // a call that could not be asked for again: leave them all
-    }
-    cancelDelayedCalls();
-    for (const engine::DelayedInfo& call : pending) {
-        if (call.selector != "cstart")
-            later(call.selector, call.remaining);
-    }
+    // A level change's cstart would start the traffic again on the stopped road.
+    cancelDelayedCall("cstart");
 }
 
 // A fresh road and roadside over the moving scenery; the top bar stays above it.

@@ -51,9 +51,8 @@ public:
     // --- start countdown and race start --------------------------------------------------
     void hoadingchanged();
     void startf();
-    /// Restarts the traffic spawner after a level change. A lost race withdraws a pending
-    /// cstart, and one that still comes due does nothing, so no traffic comes down the
-    /// stopped road.
+    /// Restarts the traffic spawner after a level change. A lost race cancels a pending
+    /// cstart, so no traffic comes down the stopped road.
     void cstart();
 
     // --- frame tick and score --------------------------------------------------------------
@@ -194,8 +193,6 @@ public:
     std::shared_ptr<views::UITextField> addtitle;
     std::shared_ptr<views::UIAlertView> myAlertView1;
     bool blinkon = false;
-    /// Set by either ending of the race; a pending cstart then does nothing.
-    bool raceLost = false;
 
 private:
     using Callback = void (HelloWorld::*)(engine::Node*);
@@ -231,8 +228,6 @@ private:
     void loseByCrashes();
     void loseByEmptyTank();
     void stopRaceTimers();
-    bool hasPendingCall(std::string_view selector) const;
-    void withdrawPendingCstart();
     void layFreshRoad(float stripY);
 
     // Pick-ups.

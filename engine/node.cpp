@@ -123,6 +123,11 @@ void Node::cancelDelayedCalls() {
         Director::sharedDirector().scheduler().cancelDelayed(this);
 }
 
+void Node::cancelDelayedCall(const std::string& selector) {
+    if (Director::hasSharedDirector())
+        Director::sharedDirector().scheduler().cancelDelayed(this, selector);
+}
+
 void Node::cleanup() {
     forgetNode(this);
     // A copy: cleaning a child up may run code that changes this node's children.

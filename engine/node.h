@@ -82,6 +82,9 @@ public:
     void performSelectorAfterDelay(const std::string& selector, double delay,
                                    std::function<void()> fn);
     void cancelDelayedCalls();
+    /// Cancels the pending delayed calls of one name
+    /// (cancelPreviousPerformRequestsWithTarget:selector:object:).
+    void cancelDelayedCall(const std::string& selector);
 
     /// Stops actions, unschedules timers and cancels delayed calls of this node and all of
     /// its descendants.

@@ -92,6 +92,14 @@ void Scheduler::cancelDelayed(Node* target) {
         sweep();
 }
 
+void Scheduler::cancelDelayed(Node* target, const std::string& selector) {
+    for (auto& d : delayed_)
+        if (d.target == target && d.selector == selector)
+            d.dead = true;
+    if (!updating_)
+        sweep();
+}
+
 void Scheduler::removeTarget(Node* target) {
     for (auto& t : timers_)
         if (t.target == target)

@@ -37,6 +37,8 @@ public:
     void performAfterDelay(Node* target, const std::string& selector, double delay,
                            std::function<void()> fn);
     void cancelDelayed(Node* target);
+    /// Cancels the target's pending calls of one name only.
+    void cancelDelayed(Node* target, const std::string& selector);
     /// Everything of the target: timers and delayed calls (used by cleanup and ~Node).
     void removeTarget(Node* target);
 

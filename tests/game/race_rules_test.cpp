@@ -424,7 +424,6 @@ TEST_F(RaceRules, ThreeCrashesLoseTheRaceWithLightsLabelsAndEffects) {
         race.tick(0);
         EXPECT_EQ(race.dcount, 4);
         EXPECT_FALSE(race.balleater);
-        EXPECT_TRUE(race.raceLost);
         EXPECT_TRUE(hasChild(race, last.get()));
         EXPECT_EQ(race.arrSubSprites.size(), 1u);
         EXPECT_EQ(race.crashind->imageName(), "dotlight_one.png");
@@ -521,7 +520,6 @@ TEST_F(RaceRules, AnEmptyTankEndsTheRaceBeforeAnyPickUpOrCrash) {
     EXPECT_TRUE(race.fuleicon);  // not collected
     EXPECT_EQ(race.fulered, fuel);
     EXPECT_EQ(race.dcount, 1);  // no crash
-    EXPECT_TRUE(race.raceLost);
     EXPECT_TRUE(race.balleater);
     EXPECT_TRUE(race.isTouchEnabled());
     ASSERT_TRUE(race.mainCar);
@@ -535,9 +533,6 @@ TEST_F(RaceRules, AnEmptyTankEndsTheRaceBeforeAnyPickUpOrCrash) {
     EXPECT_TRUE(hasDelayed(race, "gotomenu"));
     EXPECT_EQ(director().audioPlayer().effectsPlayed().size(), effects);
     EXPECT_EQ(app().haptics().count(), vibrations);
-    // A level change's pending cstart finds the race lost and starts no traffic.
-    race.cstart();
-    EXPECT_EQ(timers(race), (std::vector<std::string>{"acc1stbypass"}));
     // The car stays, and so does the gun until the score question covers the screen.
     touchAt(race, 160, 200);
     EXPECT_EQ(race.bulletred, 4);
@@ -553,7 +548,7 @@ TEST_F(RaceRules, ALostRaceWithdrawsTheLevelChangesCstartAndKeepsItsOtherCalls) 
     race.scheduleUpdate("tick", [&race](float dt) { race.tick(dt); });
     race.fuleno = 1;
     stepFrame();  // frame 31: lost by an empty tank; gotomenu due at frame 121
-    EXPECT_TRUE(race.raceLost);
+    EXPECT_FALSE(hasDelayed(race, "cstart"));
     stepFrame();
     const auto pending = director().scheduler().delayedFor(&race);
     ASSERT_EQ(pending.size(), 2u);
