@@ -288,6 +288,16 @@ void UIAlertView::draw(platform::Renderer&, platform::Point) {
     // Drawn by the window over everything (drawAlert), never among the screen's views.
 }
 
+int UIAlertView::keyButton() const {
+    const int last = static_cast<int>(buttons_.size()) - 1;
+    return keyButton_ < 0 || keyButton_ > last ? last : keyButton_;
+}
+
+void UIAlertView::setKeyButton(int index) {
+    const int last = static_cast<int>(buttons_.size()) - 1;
+    keyButton_ = std::clamp(index, 0, std::max(last, 0));
+}
+
 void UIAlertView::drawAlert(platform::Renderer& renderer) {
     // The window has dimmed everything beneath already.
     if (!visible_ || isHidden())

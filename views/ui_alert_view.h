@@ -61,6 +61,10 @@ public:
     int buttonAtPoint(platform::Point windowPoint) const;
     /// The button a touch is holding down now, or -1.
     int highlightedButton() const { return pressed_; }
+    /// The button Return, Space or the gamepad's A presses; the arrow keys and Tab move it.
+    /// Starts on the last button.
+    int keyButton() const;
+    void setKeyButton(int index);
     /// As an ordinary subview (of the screen's view) an alert draws nothing; the window draws
     /// every showing alert over everything by calling drawAlert.
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
@@ -84,7 +88,8 @@ private:
     UIAlertViewDelegate* delegate_;
     std::vector<std::string> buttons_;
     bool visible_ = false;
-    int pressed_ = -1;        // the button shown pressed now
+    int pressed_ = -1;
+    int keyButton_ = -1;      // -1: the last button        // the button shown pressed now
     int trackedButton_ = -1;  // the button the touch began on
     long long pressedTouch_ = -1;
     std::weak_ptr<UIView> subviewTouch_;  // a subview (the name field) that took the touch

@@ -185,8 +185,15 @@ void UIWindow::handleKey(Key key) {
                 field->focusedKey(key);
             return;
         }
-        if (key == Key::Return || key == Key::Space || key == Key::GamepadA)
-            alert->pressButton(last);
+        if (key == Key::Return || key == Key::Space || key == Key::GamepadA) {
+            alert->pressButton(alert->keyButton());
+        } else if (key == Key::Left || key == Key::Up || key == Key::ShiftTab) {
+            alert->setKeyButton(alert->keyButton() - 1);
+            ringVisible_ = true;
+        } else if (key == Key::Right || key == Key::Down || key == Key::Tab) {
+            alert->setKeyButton(alert->keyButton() + 1);
+            ringVisible_ = true;
+        }
         return;  // modal: nothing beneath sees the key
     }
 
@@ -343,6 +350,11 @@ void UIWindow::draw(platform::Renderer& renderer, platform::Point superOrigin) {
         renderer.fillRect(bounds(), kDimColour);
         auto alerts = alerts_;
         for (auto& alert : alerts) alert->drawAlert(renderer);
+        // Keyboard and gamepad players see which button a press would take.
+        const auto& top = alerts_.back();
+        if (ringVisible_ && top->keyButton() >= 0 && !firstResponder())
+            renderer.strokeRect(top->buttonFrame(top->keyButton()), kFocusRingWidth,
+                                kFocusRingColour);
         return;
     }
     if (ringVisible_)

@@ -187,6 +187,33 @@ TEST_F(WindowTest, AnAlertIsModalAndTakesTheKeys) {
     EXPECT_EQ(pressed_, "u");
 }
 
+// Without a mouse the player must still be able to answer either way: the arrows and Tab move
+// between an alert's buttons, Return presses the one chosen, Escape always the last.
+TEST_F(WindowTest, KeysChooseAnAlertsButton) {
+    Recorder recorder;
+    const struct {
+        std::vector<Key> keys;
+        int pressed;
+    } cases[] = {
+        {{Key::Return}, 1},                       // starts on the last button
+        {{Key::Left, Key::Return}, 0},            // YES
+        {{Key::Left, Key::Left, Key::Space}, 0},  // stops at the first
+        {{Key::Tab, Key::GamepadA}, 1},           // stops at the last
+        {{Key::ShiftTab, Key::Right, Key::Return}, 1},
+        {{Key::Left, Key::Escape}, 1},  // Escape is the last button, always
+    };
+    for (const auto& c : cases) {
+        recorder.clicked.clear();
+        auto alert = views::UIAlertView::create("Score", "Do you want to post your Score",
+                                                &recorder, {"YES", "NO"});
+        screen_->addSubview(alert);
+        alert->show();
+        for (Key k : c.keys) key(k);
+        EXPECT_EQ(recorder.clicked, std::vector<int>{c.pressed});
+        EXPECT_EQ(window_->topmostAlert(), nullptr);
+    }
+}
+
 TEST_F(WindowTest, ADestroyedFieldStopsBeingFirstResponder) {
     auto field = views::UITextField::create({{10, 10}, {200, 30}});
     screen_->addSubview(field);
