@@ -3,6 +3,7 @@
 // call-back may remove (and so free) its own node. Stopping actions during an update is safe.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -30,7 +31,17 @@ private:
         bool dead = false;
         bool fresh = true;
     };
-    std::vector<Entry> entries_;
+    /// Marks an entry dead and drops it from its target's index.
+    void retire(Entry& entry);
+    void sweep();
+
+    // Entries in the order they were added (the order actions step in); a dead one stays until
+    // the sweep at the end of an update, or until dead ones are the majority. The index by
+    // target keeps cleaning a node up and counting its actions independent of how many other
+    // actions run, so a frame's cost grows with the number of sprites, not its square.
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;
+    std::size_t dead_ = 0;
     bool updating_ = false;
 };
 

@@ -24,7 +24,9 @@ void forgetNode(Node* node) {
 Node::Node() = default;
 
 Node::~Node() {
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        if (child)
+            child->parent_ = nullptr;
     forgetNode(this);
 }
 
@@ -36,7 +38,10 @@ Rect Node::boundingBox() const {
 void Node::addChild(std::shared_ptr<Node> child) {
     if (!child || child->parent_ || child.get() == this)
         return;
+    if (holes_ * 2 > children_.size())
+        closeHoles();
     child->parent_ = this;
+    child->slot_ = children_.size();
     children_.push_back(child);
     if (running_)
         child->onEnter();
@@ -45,19 +50,30 @@ void Node::addChild(std::shared_ptr<Node> child) {
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this)
         return;
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [child](const std::shared_ptr<Node>& c) { return c.get() == child; });
-    if (it == children_.end())
+    if (child->slot_ >= children_.size() || children_[child->slot_].get() != child)
         return;
     // Keep the child alive until it has left the tree completely; a call-back may be
     // removing the very node whose action or timer is calling it.
-    std::shared_ptr<Node> keep = *it;
-    children_.erase(it);
+    std::shared_ptr<Node> keep = std::move(children_[child->slot_]);
+    ++holes_;
     if (keep->running_)
         keep->onExit();
     if (cleanup)
         keep->cleanup();
     keep->parent_ = nullptr;
+}
+
+void Node::closeHoles() const {
+    if (holes_ == 0)
+        return;
+    std::erase(children_, nullptr);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->slot_ = i;
+    holes_ = 0;
+}
+
+const std::vector<std::shared_ptr<Node>>& Node::children() const {
+    closeHoles();
+    return children_;
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -66,6 +82,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    closeHoles();
     std::vector<std::shared_ptr<Node>> old;
     old.swap(children_);
     for (auto& child : old) {
@@ -131,20 +148,20 @@ void Node::cancelDelayedCall(const std::string& selector) {
 void Node::cleanup() {
     forgetNode(this);
     // A copy: cleaning a child up may run code that changes this node's children.
-    const auto children = children_;
+    const auto children = this->children();
     for (const auto& child : children) child->cleanup();
 }
 
 void Node::onEnter() {
     running_ = true;
-    const auto children = children_;
+    const auto children = this->children();
     for (const auto& child : children)
         if (child->parent_ == this && !child->running_)
             child->onEnter();
 }
 
 void Node::onExit() {
-    const auto children = children_;
+    const auto children = this->children();
     for (const auto& child : children)
         if (child->running_)
             child->onExit();
@@ -156,6 +173,7 @@ void Node::visit(platform::Renderer& renderer, Point parentOrigin) {
         return;
     const Point centre{parentOrigin.x + position_.x, parentOrigin.y + position_.y};
     draw(renderer, centre);
+    closeHoles();
     if (children_.empty())
         return;
     // Children are placed from the node's bottom-left corner; a layer or scene is placed by

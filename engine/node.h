@@ -60,7 +60,7 @@ public:
     void removeFromParentAndCleanup(bool cleanup = true);
     void removeAllChildrenWithCleanup(bool cleanup = true);
     Node* parent() const { return parent_; }
-    const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
+    const std::vector<std::shared_ptr<Node>>& children() const;
     /// True while the node is in the tree of the scene the director is running.
     bool isRunning() const { return running_; }
 
@@ -106,7 +106,13 @@ private:
     bool visible_ = true;
     bool running_ = false;
     Node* parent_ = nullptr;
-    std::vector<std::shared_ptr<Node>> children_;
+    // Removing a child leaves a hole in its slot, closed up before the children are next
+    // walked (or when holes are the majority), so removing one of many siblings costs O(1)
+    // and a frame that retires thousands of sprites stays linear.
+    mutable std::vector<std::shared_ptr<Node>> children_;
+    mutable std::size_t holes_ = 0;
+    mutable std::size_t slot_ = 0;  // index in the parent's children_
+    void closeHoles() const;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/node.h"
+#include "engine/sweep_dead.h"
 
 namespace engine {
 
@@ -22,22 +23,6 @@ bool waits(const Node* target) {
 // Nodes not owned by a shared_ptr (never the case in the game) are called unheld.
 std::shared_ptr<Node> hold(Node* target) {
     return target ? target->weak_from_this().lock() : nullptr;
-}
-
-// Removes the dead entries. They are moved out before they are destroyed: destroying one may
-// free a node a call-back held, whose destructor comes back here to cancel its own work.
-template <class Entries>
-void sweepDead(Entries& entries) {
-    const auto dead = [](const auto& e) { return e.dead; };
-    if (std::none_of(entries.begin(), entries.end(), dead))
-        return;
-    Entries kept;
-    Entries graveyard;
-    kept.reserve(entries.size());
-    for (auto& e : entries) (e.dead ? graveyard : kept).push_back(std::move(e));
-    entries.swap(kept);
-    kept.clear();
-    graveyard.clear();  // may re-enter; `entries` is whole again by now
 }
 
 }  // namespace
@@ -166,8 +151,9 @@ void Scheduler::update(double dt) {
 }
 
 void Scheduler::sweep() {
-    sweepDead(timers_);
-    sweepDead(delayed_);
+    const auto dead = [](const auto& e) { return e.dead; };
+    sweepDead(timers_, dead);
+    sweepDead(delayed_, dead);
 }
 
 std::vector<TimerInfo> Scheduler::timersFor(const Node* target) const {
