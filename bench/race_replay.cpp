@@ -13,12 +13,11 @@
 // where game_ms is update + render per frame in this process (the recorder costs a little).
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "Classes/vantrelAppDelegate.h"
@@ -28,13 +27,6 @@
 #include "views/ui_application.h"
 
 namespace {
-
-using RenderCopyF = int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*);
-
-RenderCopyF realRenderCopyF() {
-    static const auto real = reinterpret_cast<RenderCopyF>(dlsym(RTLD_NEXT, "SDL_RenderCopyF"));
-    return real;
-}
 
 struct Quad {
     SDL_Texture* texture;
@@ -46,23 +38,27 @@ struct Quad {
     SDL_Rect clip;
 };
 
-/// Pairs each drawTexture the recorder reports with the SDL call that follows it (none when
-/// the quad was clipped away), collects a frame's quads and replays them when the next frame
-/// begins: then every texture the frame drew is still alive, since nothing has run yet.
+/// Collects a frame's quads as the renderer reports them, with the SDL state they are drawn
+/// under (the clip is set by then), and replays them when the next frame begins: then every
+/// texture the frame drew is still alive, since nothing has run yet.
 class Replayer final : public views::FrameObserver {
 public:
-    void record(const platform::DrawCall& call) { pending_ = call; }
-
-    void copied(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
-                const SDL_FRect* destination) {
-        if (!pending_ || !texture || !source || !destination)
+    void record(SDL_Renderer* renderer, const platform::DrawCall& call) {
+        if (call.clippedOut || call.texture == nullptr)
             return;
-        Quad quad{texture, *source, *destination, pending_->tint, pending_->blend, false, {}};
-        quad.clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+        const platform::Rect& s = call.source;
+        const platform::Rect& d = call.destination;
+        Quad quad{call.texture,
+                  {int(std::lround(s.origin.x)), int(std::lround(s.origin.y)),
+                   int(std::lround(s.size.width)), int(std::lround(s.size.height))},
+                  {d.origin.x, d.origin.y, d.size.width, d.size.height},
+                  call.tint,
+                  call.blend,
+                  SDL_RenderIsClipEnabled(renderer) == SDL_TRUE,
+                  {}};
         if (quad.clipped)
             SDL_RenderGetClipRect(renderer, &quad.clip);
         frame_.push_back(quad);
-        pending_.reset();
     }
 
     void frameWillBegin() override {
@@ -89,7 +85,6 @@ public:
 
 private:
     void replay(SDL_Renderer* r) {
-        const RenderCopyF copy = realRenderCopyF();
         const auto start = std::chrono::steady_clock::now();
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
@@ -114,7 +109,7 @@ private:
                 lastTint = q.tint;
                 lastBlend = q.blend;
             }
-            copy(r, q.texture, &q.source, &q.destination);
+            SDL_RenderCopyF(r, q.texture, &q.source, &q.destination);
         }
         if (clipped)
             SDL_RenderSetClipRect(r, nullptr);
@@ -125,7 +120,6 @@ private:
         quads_ += frame_.size();
     }
 
-    std::optional<platform::DrawCall> pending_;
     std::vector<Quad> frame_;
     double replaySeconds_ = 0;
     long long frames_ = 0;
@@ -134,38 +128,23 @@ private:
     long long gameFrames_ = 0;
 };
 
-Replayer* gReplayer = nullptr;
-
 }  // namespace
 
-// Stands in for SDL's own for the calls this program makes (the platform library is linked
-// in statically), so each copy is seen with its SDL_Texture; forwards to SDL's.
-extern "C" int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
-                               const SDL_FRect* destination) {
-    if (gReplayer)
-        gReplayer->copied(renderer, texture, source, destination);
-    return realRenderCopyF()(renderer, texture, source, destination);
-}
-
 int main(int argc, char** argv) {
-    if (!realRenderCopyF()) {
-        std::fprintf(stderr, "race_replay: SDL_RenderCopyF not found\n");
-        return 1;
-    }
     Replayer replayer;
-    gReplayer = &replayer;
     // The delegate is made once the application exists: the moment to start watching, before
     // the director (made by the launch) observes the frames.
     views::registerDelegateClass("vantrelAppDelegate", [&replayer] {
         views::UIApplication& app = views::UIApplication::sharedApplication();
         app.addFrameObserver(&replayer);
-        app.renderer().setRecorder(
-            [&replayer](const platform::DrawCall& c) { replayer.record(c); });
+        platform::Renderer& renderer = app.renderer();
+        renderer.setRecorder([&replayer, &renderer](const platform::DrawCall& c) {
+            replayer.record(renderer.sdl(), c);
+        });
         return std::make_unique<vantrelAppDelegate>();
     });
     automation::installScriptRunner();
     const int status = views::UIApplicationMain(argc, argv, nullptr, "vantrelAppDelegate");
-    gReplayer = nullptr;
     std::fflush(stdout);
     replayer.report();
     return status;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class SpriteFrame;
+struct SpriteFrame;
 
 class Action {
 public:

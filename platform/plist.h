@@ -13,6 +13,9 @@ namespace platform {
 
 struct PlistValue {
     enum class Kind { String, Array, Dict, Integer, Real, Boolean, Other };
+    // Declared, not implicit: clang with libstdc++ cannot otherwise instantiate the vectors of
+    // this very type below.
+    PlistValue() = default;
 
     Kind kind = Kind::Other;
     std::string string;

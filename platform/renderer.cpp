@@ -128,7 +128,7 @@ void Renderer::clear(Color4B colour) {
 void Renderer::drawTexture(const Texture& texture, const Rect& source, const Rect& dest,
                            Color4B tint, BlendMode blend) {
     if (recorder_)
-        recorder_(DrawCall{texture.id(), source, dest, tint, blend});
+        recorder_(DrawCall{texture.id(), texture.sdl(), source, dest, tint, blend, clippedOut_});
     if (clippedOut_)
         return;
     SDL_Texture* sdl = texture.sdl();

@@ -43,10 +43,12 @@ enum class BlendMode { Alpha, Additive };
 /// One textured quad as the renderer drew it; what a draw recorder receives.
 struct DrawCall {
     std::uint32_t textureId = 0;
-    Rect source;       // in texture pixels
-    Rect destination;  // in points, y down
+    SDL_Texture* texture = nullptr;  // what SDL_RenderCopyF is given (benchmarks replay it)
+    Rect source;                     // in texture pixels
+    Rect destination;                // in points, y down
     Color4B tint;
     BlendMode blend = BlendMode::Alpha;
+    bool clippedOut = false;  // the clip leaves nothing of it: SDL is not called
 };
 
 /// Draws into the display's SDL renderer. Not owning: the Display owns the SDL_Renderer.

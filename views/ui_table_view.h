@@ -73,6 +73,7 @@ public:
     /// Not owned: the screen that sets itself outlives its table.
     void setDataSource(UITableViewDataSource* source) { source_ = source; }
     void setDelegate(UITableViewDelegate* delegate) { delegate_ = delegate; }
+    UITableViewStyle style() const { return style_; }
     void reloadData();
     /// The cells made so far, row by row.
     const std::vector<std::shared_ptr<UITableViewCell>>& visibleCells() const { return cells_; }
