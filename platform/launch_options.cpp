@@ -62,7 +62,7 @@ ParseResult parseLaunchOptions(int argc, const char* const* argv) {
             if (value->empty())
                 return fail(std::string(flag) + " needs a value");
         } else {
-            return fail("unknown flag " + std::string(arg) + " (try --help)");
+            return fail("unknown flag " + std::string(arg));
         }
 
         if (flag == "--headless") {
