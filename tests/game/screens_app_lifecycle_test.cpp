@@ -74,7 +74,7 @@ TEST_F(AppLifeCycle, EachHandlerDoesItsOneThingAndNothingElse) {
     };
     auto moved = [&probe] { return probe->position().x; };
 
-    views::UIApplication& application = *application_;
+    views::UIApplication& application = *app_;
     views::UIApplicationDelegate& delegate = *application.delegate();
     const struct {
         const char* what;

@@ -1,7 +1,8 @@
 #pragma once
-// The race layer in a real application without a process around it: the headless display,
-// the virtual clock, a temporary Documents folder, the source tree's Resources, and the
-// application delegate's own launch (window, director, store defaults, main menu).
+// The race layer in a real application without a process around it (application_fixture.h:
+// the headless display, the virtual clock, a temporary Documents folder, the source tree's
+// Resources) after the application delegate's own launch (window, director, store defaults,
+// main menu).
 //
 //   class MyTest : public vantrel::test::RaceFixture {};
 //   TEST_F(MyTest, Shoots) { HelloWorld& race = quietRace(); race.touchbypass(); ... }
@@ -14,64 +15,40 @@
 
 #include <cstdint>
 #include <deque>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "HelloWorldScene.h"
 #include "engine/director.h"
-#include "platform/clock.h"
-#include "platform/display.h"
+#include "support/application_fixture.h"
 #include "vantrelAppDelegate.h"
-#include "views/ui_application.h"
-
-#ifndef VANTREL_TEST_RESOURCES
-#define VANTREL_TEST_RESOURCES "Resources"
-#endif
 
 namespace vantrel::test {
 
-class RaceFixture : public ::testing::Test {
+class RaceFixture : public ApplicationFixture {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
     static constexpr float kW = 320;
     static constexpr float kH = 480;
 
+    RaceFixture() : ApplicationFixture("race", 7) {}
+
     void SetUp() override {
-        temp_ = std::filesystem::temp_directory_path() /
-                ("vantrel-race-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(temp_ / "Documents");
-        platform::DisplayOptions display;
-        display.headless = true;
-        display.vsync = false;
-        std::string error;
-        auto opened = platform::Display::open(display, &error);
-        ASSERT_TRUE(opened) << error;
-        platform::LaunchOptions options;
-        options.headless = options.fixedStep = true;
-        options.seed = 7;
-        app_ = std::make_unique<views::UIApplication>(options, std::move(opened),
-                                                      std::make_unique<platform::VirtualClock>(),
-                                                      VANTREL_TEST_RESOURCES, temp_ / "Documents");
-        auto delegate = std::make_unique<vantrelAppDelegate>(temp_ / "Documents");
+        ApplicationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto delegate = std::make_unique<vantrelAppDelegate>(documents());
         store_ = delegate.get();
         app_->setDelegate(std::move(delegate));
         store_->applicationDidFinishLaunching(*app_);
         stepFrame();
     }
-
-    void TearDown() override {
-        app_.reset();  // the delegate purges the director, then the window goes
-        std::error_code ignored;
-        std::filesystem::remove_all(temp_, ignored);
-    }
+    // TearDown drops the application: the delegate purges the director, then the window goes.
 
     engine::Director& director() { return engine::Director::sharedDirector(); }
     vantrelAppDelegate& store() { return *store_; }
     views::UIApplication& app() { return *app_; }
-    std::filesystem::path documents() const { return temp_ / "Documents"; }
 
     /// The running race layer, or null.
     HelloWorld* race() { return dynamic_cast<HelloWorld*>(director().runningLayer()); }
@@ -147,8 +124,6 @@ protected:
     }
 
 private:
-    std::filesystem::path temp_;
-    std::unique_ptr<views::UIApplication> app_;
     vantrelAppDelegate* store_ = nullptr;
     std::shared_ptr<std::deque<std::uint32_t>> randomLeft_;
 };

@@ -17,16 +17,13 @@ using views::UIImage;
 using views::UIView;
 
 /// The menu's pattern: the engine-like view, a full-screen plain view over it, a button in it.
-class ButtonTest : public HeadlessApp {
+class ButtonTest : public ScreenFixture {
 protected:
     void SetUp() override {
-        HeadlessApp::SetUp();
+        ScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
-        window_->addSubview(bottom_);
-        myview_ = UIView::create({{0, 0}, {320, 480}});
-        bottom_->addSubview(myview_);
+        myview_ = addRootView();
         button_ = UIButton::buttonWithTypeCustom();
         button_->setFrame({{22, 77.5f}, {215, 53}});
         button_->setBackgroundImage(UIImage::imageNamed("play_button.png"), UIControlState::Normal);
@@ -41,7 +38,6 @@ protected:
         myview_->addSubview(button_);
     }
 
-    std::shared_ptr<TouchRecorder> bottom_;
     std::shared_ptr<UIView> myview_;
     std::shared_ptr<UIButton> button_;
     int taps_ = 0;

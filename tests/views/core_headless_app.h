@@ -1,45 +1,30 @@
 #pragma once
-// A real application without a process around it: the headless display (software renderer
-// on a 320 x 480 surface), the virtual clock, a temporary Documents folder and the source
-// tree's Resources, with a key window to put views in.
+// A real application without a process around it (support/application_fixture.h) with a key
+// window to put views in, and the window drawn and read back.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/display.h"
+#include "support/application_fixture.h"
 #include "views/ui_application.h"
 #include "views/ui_view.h"
 #include "views/ui_window.h"
 
 namespace views_test {
 
-class HeadlessApp : public ::testing::Test {
+class HeadlessApp : public vantrel::test::ApplicationFixture {
 protected:
+    HeadlessApp() : ApplicationFixture("views") {}
+
     void SetUp() override {
-        temp_ = std::filesystem::temp_directory_path() /
-                ("vantrel-views-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(temp_ / "Documents");
-        platform::DisplayOptions display;
-        display.headless = true;
-        display.vsync = false;
-        std::string error;
-        auto opened = platform::Display::open(display, &error);
-        ASSERT_TRUE(opened) << error;
-        platform::LaunchOptions options;
-        options.headless = options.fixedStep = true;
-        options.seed = 1;
-        auto clock = std::make_unique<platform::VirtualClock>();
-        clock_ = clock.get();
-        app_ = std::make_unique<views::UIApplication>(options, std::move(opened), std::move(clock),
-                                                      VANTREL_TEST_RESOURCES, temp_ / "Documents");
+        ApplicationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         window_ = std::make_shared<views::UIWindow>(views::UIApplication::mainScreenBounds());
         window_->makeKeyAndVisible();
         app_->setKeyWindow(window_);
@@ -47,30 +32,7 @@ protected:
 
     void TearDown() override {
         window_.reset();
-        app_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(temp_, ignored);
-    }
-
-    void touch(platform::InputEvent::Type type, float x, float y, long long id = 1) {
-        platform::InputEvent e;
-        e.type = type;
-        e.point = {x, y};
-        e.touchId = id;
-        app_->dispatch(e);
-    }
-    void down(float x, float y) { touch(platform::InputEvent::Type::TouchBegan, x, y); }
-    void move(float x, float y) { touch(platform::InputEvent::Type::TouchMoved, x, y); }
-    void up(float x, float y) { touch(platform::InputEvent::Type::TouchEnded, x, y); }
-    void tap(float x, float y) {
-        down(x, y);
-        up(x, y);
-    }
-    void key(platform::Key k) {
-        platform::InputEvent e;
-        e.type = platform::InputEvent::Type::KeyDown;
-        e.key = k;
-        app_->dispatch(e);
+        ApplicationFixture::TearDown();
     }
 
     /// Clears the surface, draws the window, and reads the 320 x 480 pixels back (RGBA).
@@ -93,9 +55,6 @@ public:
     static bool isBlack(platform::Color4B c) { return c.r < 8 && c.g < 8 && c.b < 8; }
 
 protected:
-    std::filesystem::path temp_;
-    platform::VirtualClock* clock_ = nullptr;
-    std::unique_ptr<views::UIApplication> app_;
     std::shared_ptr<views::UIWindow> window_;
 };
 
@@ -125,6 +84,28 @@ private:
             points.push_back(t.front().locationInWindow);
         return true;
     }
+};
+
+/// The screens' pattern: a TouchRecorder filling the window beneath everything, as the
+/// engine's view lies beneath every screen's views.
+class ScreenFixture : public HeadlessApp {
+protected:
+    void SetUp() override {
+        HeadlessApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
+        window_->addSubview(bottom_);
+    }
+
+    /// A new full-screen plain view over the recorder, as a screen's root view.
+    std::shared_ptr<views::UIView> addRootView() {
+        auto root = views::UIView::create({{0, 0}, {320, 480}});
+        bottom_->addSubview(root);
+        return root;
+    }
+
+    std::shared_ptr<TouchRecorder> bottom_;
 };
 
 }  // namespace views_test

@@ -14,16 +14,13 @@ using views::UIControl;
 using views::UIControlEvent;
 using views::UIView;
 
-class WindowTest : public HeadlessApp {
+class WindowTest : public ScreenFixture {
 protected:
     void SetUp() override {
-        HeadlessApp::SetUp();
+        ScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
-        window_->addSubview(bottom_);
-        screen_ = UIView::create({{0, 0}, {320, 480}});
-        bottom_->addSubview(screen_);
+        screen_ = addRootView();
     }
 
     /// A button that appends its name to pressed_ when it fires.
@@ -40,7 +37,6 @@ protected:
         return found == names.end() ? "-" : std::string(1, found->second);
     }
 
-    std::shared_ptr<TouchRecorder> bottom_;
     std::shared_ptr<UIView> screen_;
     std::string pressed_;
 };
@@ -128,15 +124,10 @@ TEST_F(WindowTest, WheelGoesToTheNearestViewUnderThePointerThatScrolls) {
     auto inner = std::make_shared<Wheel>(platform::Rect{{10, 10}, {100, 100}}, false);
     screen_->addSubview(scroller);
     scroller->addSubview(inner);
-    platform::InputEvent wheel;
-    wheel.type = platform::InputEvent::Type::Wheel;
-    wheel.point = {20, 20};
-    wheel.wheelY = -2;
-    app_->dispatch(wheel);
+    wheel(20, 20, -2);
     EXPECT_EQ(inner->got, -2);
     EXPECT_EQ(scroller->got, -2);
-    wheel.point = {20, 400};  // outside the scroller
-    app_->dispatch(wheel);
+    wheel(20, 400, -2);  // outside the scroller
     EXPECT_EQ(scroller->got, -2);
 }
 
@@ -170,10 +161,7 @@ TEST_F(WindowTest, AnAlertIsModalAndTakesTheKeys) {
     EXPECT_EQ(pressed_, "");
     EXPECT_EQ(bottom_->phases, "");
 
-    platform::InputEvent text;
-    text.type = platform::InputEvent::Type::Text;
-    text.text = "Zoë!";
-    app_->dispatch(text);
+    type("Zoë!");
     key(Key::Backspace);
     EXPECT_EQ(field->text(), "Zoë");
     key(Key::Return);  // the Done key only puts the keyboard away
@@ -222,10 +210,7 @@ TEST_F(WindowTest, ADestroyedFieldStopsBeingFirstResponder) {
     field->removeFromSuperview();
     field.reset();
     EXPECT_EQ(window_->firstResponder(), nullptr);
-    platform::InputEvent text;
-    text.type = platform::InputEvent::Type::Text;
-    text.text = "x";
-    app_->dispatch(text);  // ASan: nothing reaches the dead field
+    type("x");  // ASan: nothing reaches the dead field
     key(Key::Backspace);
 }
 

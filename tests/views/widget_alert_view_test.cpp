@@ -92,28 +92,18 @@ public:
     }
 };
 
-class AlertTest : public HeadlessApp {
+class AlertTest : public ScreenFixture {
 protected:
     void SetUp() override {
-        HeadlessApp::SetUp();
+        ScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
-        window_->addSubview(bottom_);
-        myview_ = UIView::create({{0, 0}, {320, 480}});
-        bottom_->addSubview(myview_);
+        myview_ = addRootView();
         race_ = std::make_unique<RaceEnd>(myview_);
     }
     void tapAt(Point p) { tap(p.x, p.y); }
-    void type(const std::string& text) {
-        platform::InputEvent e;
-        e.type = platform::InputEvent::Type::Text;
-        e.text = text;
-        app_->dispatch(e);
-    }
     UIAlertView* top() const { return window_->topmostAlert(); }
 
-    std::shared_ptr<TouchRecorder> bottom_;
     std::shared_ptr<UIView> myview_;
     std::unique_ptr<RaceEnd> race_;
 };

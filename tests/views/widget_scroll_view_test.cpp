@@ -14,14 +14,12 @@ using views::UIColor;
 using views::UIScrollView;
 using views::UIView;
 
-class ScrollViewTest : public HeadlessApp {
+class ScrollViewTest : public ScreenFixture {
 protected:
     void SetUp() override {
-        HeadlessApp::SetUp();
+        ScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
-        window_->addSubview(bottom_);
         scroll_ = UIScrollView::create({{0, 50}, {320, 393}});
         scroll_->setContentSize({320, 700});
         scroll_->setScrollEnabled(true);
@@ -29,15 +27,7 @@ protected:
         scroll_->setShowsVerticalScrollIndicator(true);
         bottom_->addSubview(scroll_);
     }
-    void wheel(float x, float y, float lines) {
-        platform::InputEvent e;
-        e.type = platform::InputEvent::Type::Wheel;
-        e.point = {x, y};
-        e.wheelY = lines;
-        app_->dispatch(e);
-    }
 
-    std::shared_ptr<TouchRecorder> bottom_;
     std::shared_ptr<UIScrollView> scroll_;
 };
 

@@ -19,16 +19,13 @@ using views::UIImage;
 using views::UISlider;
 using views::UIView;
 
-class SliderTest : public HeadlessApp {
+class SliderTest : public ScreenFixture {
 protected:
     void SetUp() override {
-        HeadlessApp::SetUp();
+        ScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
-        window_->addSubview(bottom_);
-        auto myview = UIView::create({{0, 0}, {320, 480}});
-        bottom_->addSubview(myview);
+        auto myview = addRootView();
         slider_ = UISlider::create({{10, 173.5f}, {300, 30}});
         slider_->addTarget(
             [this](UIControl* c) { sent_.push_back(static_cast<UISlider*>(c)->value()); },
@@ -50,7 +47,6 @@ protected:
     /// The window x of the thumb's centre for a value: 10 + 12 + value * (300 - 24).
     static float xFor(float value) { return 22 + value * 276; }
 
-    std::shared_ptr<TouchRecorder> bottom_;
     std::shared_ptr<UISlider> slider_;
     std::vector<float> sent_;
 };

@@ -47,14 +47,12 @@ public:
     }
 };
 
-class TableViewTest : public HeadlessApp {
+class TableViewTest : public ScreenFixture {
 protected:
     void SetUp() override {
-        HeadlessApp::SetUp();
+        ScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        bottom_ = std::make_shared<TouchRecorder>(views::UIApplication::mainScreenBounds());
-        window_->addSubview(bottom_);
         table_ = UITableView::create({{85, 186}, {210, 261}}, UITableViewStyle::Plain);
         table_->setDelegate(&board_);
         table_->setDataSource(&board_);
@@ -64,7 +62,6 @@ protected:
         board_.scores = {"900", "500", "20"};
     }
 
-    std::shared_ptr<TouchRecorder> bottom_;
     std::shared_ptr<UITableView> table_;
     Board board_;
 };

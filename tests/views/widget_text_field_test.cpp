@@ -48,12 +48,6 @@ protected:
         field_->setDelegate(&delegate_);
         myview->addSubview(field_);
     }
-    void type(const std::string& text) {
-        platform::InputEvent e;
-        e.type = platform::InputEvent::Type::Text;
-        e.text = text;
-        app_->dispatch(e);
-    }
 
     std::shared_ptr<UITextField> field_;
     Recorder delegate_;
