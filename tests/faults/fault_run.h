@@ -68,14 +68,7 @@ struct FaultRun {
     std::string err;
 };
 
-/// The standard arguments: headless, dir/data as Documents, the given resources (default: the
-/// source tree's), seed 1, and dir/script.txt.
-inline std::vector<std::string> standardArgs(
-    const testgame::GameDir& dir, const std::string& resources = VANTREL_TEST_RESOURCES) {
-    return {"--headless",  "--data-dir", dir.data().string(),
-            "--resources", resources,    "--seed",
-            "1",           "--script",   dir.path("script.txt").string()};
-}
+using testgame::standardArgs;
 
 inline FaultRun runFaulty(const testgame::GameDir& dir, std::string_view script,
                           FaultOptions options = {}) {
@@ -84,28 +77,7 @@ inline FaultRun runFaulty(const testgame::GameDir& dir, std::string_view script,
     const std::vector<std::string> given = options.args.empty() ? standardArgs(dir) : options.args;
     args.insert(args.end(), given.begin(), given.end());
     args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
-
-    const std::string outPath = dir.path("stdout.txt").string();
-    const std::string errPath = dir.path("stderr.txt").string();
-    const std::string cwd = dir.root().string();
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
-            _exit(127);
-        if (options.inChild && !options.inChild())
-            _exit(125);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t pid = testgame::startGame(dir, std::move(args), {{}, options.env, options.inChild});
 
     FaultRun run;
     const auto deadline =
@@ -126,10 +98,10 @@ inline FaultRun runFaulty(const testgame::GameDir& dir, std::string_view script,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    run.status = testgame::runStatus(wstatus);
     run.maxRssKb = usage.ru_maxrss;
-    run.out = testgame::readText(outPath);
-    run.err = testgame::readText(errPath);
+    run.out = testgame::readText(dir.path("stdout.txt"));
+    run.err = testgame::readText(dir.path("stderr.txt"));
     return run;
 }
 

@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/json.h"
@@ -82,29 +84,31 @@ struct RunOptions {
     std::vector<std::string> unsetEnv;  // variables removed from the child's environment
 };
 
-/// Runs the binary in dir (the working directory, so relative dump names land there) with
-/// --headless --data-dir dir/data --resources <source Resources> --seed 1 --script
-/// dir/script.txt, plus extraArgs.
-inline GameRun runGame(const GameDir& dir, std::string_view script, RunOptions options = {}) {
-    writeText(dir.path("script.txt"), script);
-    std::vector<std::string> args{VANTREL_BINARY};
-    if (options.standardArgs) {
-        for (const char* a : {"--headless", "--data-dir"}) args.emplace_back(a);
-        args.push_back(dir.data().string());
-        args.emplace_back("--resources");
-        args.emplace_back(VANTREL_TEST_RESOURCES);
-        args.emplace_back("--seed");
-        args.emplace_back("1");
-        args.emplace_back("--script");
-        args.push_back(dir.path("script.txt").string());
-    }
-    for (auto& a : options.args) args.push_back(a);
-    for (auto& a : options.extraArgs) args.push_back(a);
+/// The standard arguments: headless, dir/data as Documents, the given resources (default: the
+/// source tree's), seed 1, and dir/script.txt.
+inline std::vector<std::string> standardArgs(
+    const GameDir& dir, const std::string& resources = VANTREL_TEST_RESOURCES) {
+    return {"--headless",  "--data-dir", dir.data().string(),
+            "--resources", resources,    "--seed",
+            "1",           "--script",   dir.path("script.txt").string()};
+}
 
+/// What a run's child does between fork and exec, in this order: its environment is changed,
+/// its output goes to dir/stdout.txt and dir/stderr.txt, then afterRedirect runs (a false
+/// result ends the child with status 125).
+struct ChildSetUp {
+    std::vector<std::string> unsetEnv;
+    std::vector<std::pair<std::string, std::string>> setEnv;
+    std::function<bool()> afterRedirect;
+};
+
+/// Starts the binary, args[0], with the rest of args, in dir (the working directory, so
+/// relative dump names land there); returns the child's pid. A child that cannot redirect its
+/// output, change to dir or exec ends with status 127.
+inline pid_t startGame(const GameDir& dir, std::vector<std::string> args, const ChildSetUp& child) {
     const std::string outPath = dir.path("stdout.txt").string();
     const std::string errPath = dir.path("stderr.txt").string();
     const std::string cwd = dir.root().string();
-
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -113,23 +117,45 @@ inline GameRun runGame(const GameDir& dir, std::string_view script, RunOptions o
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
-        for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
+        for (const std::string& name : child.unsetEnv) unsetenv(name.c_str());
+        for (const auto& [name, value] : child.setEnv) setenv(name.c_str(), value.c_str(), 1);
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
             _exit(127);
+        if (child.afterRedirect && !child.afterRedirect())
+            _exit(125);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+/// A finished child's wait status as the runs report it: its exit status, or 128 + signal.
+inline int runStatus(int wstatus) {
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+/// Runs the binary in dir with the standard arguments, plus extraArgs.
+inline GameRun runGame(const GameDir& dir, std::string_view script, RunOptions options = {}) {
+    writeText(dir.path("script.txt"), script);
+    std::vector<std::string> args{VANTREL_BINARY};
+    if (options.standardArgs) {
+        for (auto& a : standardArgs(dir)) args.push_back(std::move(a));
+    }
+    for (auto& a : options.args) args.push_back(a);
+    for (auto& a : options.extraArgs) args.push_back(a);
+
+    const pid_t pid = startGame(dir, std::move(args), {options.unsetEnv, {}, {}});
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0) {
         if (errno != EINTR)
             throw std::runtime_error("waitpid failed");
     }
     GameRun run;
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    run.out = readText(outPath);
-    run.err = readText(errPath);
+    run.status = runStatus(wstatus);
+    run.out = readText(dir.path("stdout.txt"));
+    run.err = readText(dir.path("stderr.txt"));
     return run;
 }
 
