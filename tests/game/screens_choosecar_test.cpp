@@ -11,8 +11,6 @@
 namespace {
 
 using namespace screens_test;
-using testgame::GameDir;
-using testgame::runGame;
 
 // The chooser's controls (view points).
 constexpr const char* kTapCar = "160 220";
@@ -21,7 +19,7 @@ constexpr const char* kTapNext = "190 310";
 constexpr const char* kTapOk = "160 433";
 
 std::string openChooser() {
-    return std::string(kMenuUp) + " tap " + kTapChooseCar + "\n";
+    return openFromMenu(kTapChooseCar);
 }
 
 struct CarOnShow {
@@ -78,8 +76,7 @@ TEST(ChooseCarScreen, ArrowsPageOneCarAtATimeWithoutWrapping) {
     };
     std::string script = openChooser();
     for (std::size_t i = 0; i < std::size(steps); ++i) {
-        script += std::string("after 0.1 tap ") + steps[i].tap + "\n";
-        script += "after 0.1 dump step" + std::to_string(i) + ".json\n";
+        script += tap(steps[i].tap) + dump("step" + std::to_string(i) + ".json");
     }
     auto run = runGame(dir, script);
     ASSERT_EQ(run.status, 0) << testgame::describe(run);
@@ -93,17 +90,9 @@ TEST(ChooseCarScreen, TappingTheGreenCarStoresAndSavesItAndTheNextRaceDrivesIt) 
     GameDir dir;
     writeStore(dir, StoredSettings::car("yellow"));
     // The run ends without the terminate event: only the choice's own save reaches the file.
-    auto run = runGame(dir, openChooser() + "after 0.1 tap " + kTapNext +
-                                "\n"
-                                "after 0.1 tap " +
-                                kTapCar +
-                                "\n"
-                                "after 0.1 dump menu.json\n"
-                                "after 0 tap " +
-                                kTapPlay +
-                                "\n"
-                                "after 0.1 dump race.json\n"
-                                "after 0 kill\n");
+    auto run =
+        runGame(dir, openChooser() + tap(kTapNext) + tap(kTapCar) + dump("menu.json") +
+                         "after 0 tap " + kTapPlay + "\n" + dump("race.json") + "after 0 kill\n");
     ASSERT_EQ(run.status, 0) << testgame::describe(run);
     const Json menu = dir.dump("menu.json");
     expectBackOnMenu(menu);
@@ -118,9 +107,8 @@ TEST(ChooseCarScreen, TappingTheGreenCarStoresAndSavesItAndTheNextRaceDrivesIt) 
 TEST(ChooseCarScreen, OkLeavesTheStoredColourAndTheFileAsTheyWere) {
     GameDir dir;
     const std::string before = writeStore(dir, StoredSettings::car("green"));
-    auto run =
-        runGame(dir, openChooser() + "after 0.1 tap " + kTapNext + "\nafter 0.1 tap " + kTapNext +
-                         "\nafter 0.1 tap " + kTapOk + "\nafter 0.1 dump menu.json\n");
+    auto run = runGame(
+        dir, openChooser() + tap(kTapNext) + tap(kTapNext) + tap(kTapOk) + dump("menu.json"));
     ASSERT_EQ(run.status, 0) << testgame::describe(run);
     const Json menu = dir.dump("menu.json");
     expectBackOnMenu(menu);
@@ -132,13 +120,9 @@ TEST(ChooseCarScreen, SeveralTapsInOneFrameLeaveAConsistentScreen) {
     GameDir dir;
     // Two nexts in one frame page twice; then OK twice and Escape in one frame: the first
     // way out wins and the others find the screen already gone.
-    auto run =
-        runGame(dir, openChooser() + "after 0.1 tap " + kTapNext + "\nafter 0 tap " + kTapNext +
-                         "\n"
-                         "after 0.1 dump paged.json\n"
-                         "after 0.1 tap " +
-                         kTapOk + "\nafter 0 tap " + kTapOk +
-                         "\nafter 0 key Escape\nafter 0.1 dump menu.json\n");
+    auto run = runGame(dir, openChooser() + tap(kTapNext) + "after 0 tap " + kTapNext + "\n" +
+                                dump("paged.json") + tap(kTapOk) + "after 0 tap " + kTapOk +
+                                "\nafter 0 key Escape\n" + dump("menu.json"));
     ASSERT_EQ(run.status, 0) << testgame::describe(run);
     expectCarOnShow(dir.dump("paged.json"), {"Yellow_car.png", true, false}, "two nexts");
     const Json menu = dir.dump("menu.json");

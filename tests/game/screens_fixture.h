@@ -15,6 +15,8 @@
 
 namespace screens_test {
 
+using testgame::GameDir;
+using testgame::runGame;
 using testjson::Json;
 
 /// The saved-data file a run starts from, in the file's own text forms.
@@ -81,6 +83,20 @@ inline constexpr const char* kTapHowTo = "129.5 308";
 inline constexpr const char* kTapAbout = "129.5 376";
 /// The menu is up shortly after the two-second launch hold.
 inline constexpr const char* kMenuUp = "at 2.5";
+
+// Script steps.
+/// Opens a screen by its main menu button, once the menu is up.
+inline std::string openFromMenu(const char* menuTap) {
+    return std::string(kMenuUp) + " tap " + menuTap + "\n";
+}
+/// A tap at "x y", a tenth of a second after the step before.
+inline std::string tap(const char* where) {
+    return std::string("after 0.1 tap ") + where + "\n";
+}
+/// A state dump to the file, a tenth of a second after the step before.
+inline std::string dump(const std::string& name) {
+    return "after 0.1 dump " + name + "\n";
+}
 
 /// Every view of the dump's "views", depth first in drawing order.
 inline void collectViews(const Json& list, std::vector<const Json*>& out) {

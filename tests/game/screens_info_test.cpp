@@ -11,8 +11,6 @@
 namespace {
 
 using namespace screens_test;
-using testgame::GameDir;
-using testgame::runGame;
 
 struct InfoCase {
     const char* name;
@@ -39,7 +37,7 @@ TEST(InfoScreens, PagesScrollThroughTheirLengthAndNoFurther) {
         GameDir dir;
         // A sideways drag, then two long upward drags (more than the page is long), then back
         // down a little.
-        auto run = runGame(dir, std::string(kMenuUp) + " tap " + c.menuTap +
+        auto run = runGame(dir, openFromMenu(c.menuTap) +
                                     "\n"
                                     "after 0.1 dump open.json\n"
                                     "after 0.1 down 40 300\nafter 0.1 move 300 300\n"
@@ -96,8 +94,8 @@ TEST(InfoScreens, OkAndEscapeLeaveForTheMenuWithNothingBehind) {
             SCOPED_TRACE(std::string(c.name) + " by " + way);
             GameDir dir;
             // A second way out in the same frame finds the screen gone.
-            auto run = runGame(dir, std::string(kMenuUp) + " tap " + c.menuTap + "\nafter 0.1 " +
-                                        way + "\nafter 0 " + way + "\nafter 0.1 dump menu.json\n");
+            auto run = runGame(dir, openFromMenu(c.menuTap) + "after 0.1 " + way + "\nafter 0 " +
+                                        way + "\nafter 0.1 dump menu.json\n");
             ASSERT_EQ(run.status, 0) << testgame::describe(run);
             expectBackOnMenu(dir.dump("menu.json"));
         }

@@ -13,8 +13,6 @@
 namespace {
 
 using namespace screens_test;
-using testgame::GameDir;
-using testgame::runGame;
 
 // The settings' controls (view points).
 constexpr const char* kTapSound = "112 116";
@@ -25,13 +23,7 @@ constexpr const char* kTapOk = "160 328";
 constexpr float kSliderY = 188;
 
 std::string openSettings() {
-    return std::string(kMenuUp) + " tap " + kTapSettings + "\n";
-}
-std::string tap(const char* where) {
-    return std::string("after 0.1 tap ") + where + "\n";
-}
-std::string dump(const std::string& name) {
-    return "after 0.1 dump " + name + "\n";
+    return openFromMenu(kTapSettings);
 }
 
 const Json& soundButton(const Json& d) {
