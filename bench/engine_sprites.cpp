@@ -13,11 +13,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/layer.h"
@@ -28,14 +28,10 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-const char* const kImages[] = {"car2.png", "car3.png", "car4.png", "car5.png", "tyre.png"};
+using bench::kFrame;
+using bench::World;
 
-std::filesystem::path resources() {
-    if (const char* env = std::getenv("VANTREL_RESOURCES"))
-        return env;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources";
-}
+const char* const kImages[] = {"car2.png", "car3.png", "car4.png", "car5.png", "tyre.png"};
 
 // A fixed pseudo-random layout, the same for both loops.
 struct Slot {
@@ -54,33 +50,6 @@ std::vector<Slot> layout(int n) {
         slots.push_back({i % 5, 20 + next() * 280, 40 + next() * 400, 60 + next() * 140});
     return slots;
 }
-
-// The headless display, fonts and a director, made once per benchmark run.
-class World {
-public:
-    World() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        platform::DisplayOptions options;
-        options.headless = true;
-        options.vsync = false;
-        std::string error;
-        display = platform::Display::open(options, &error);
-        if (!display) {
-            std::fprintf(stderr, "engine_sprites: %s\n", error.c_str());
-            std::exit(1);
-        }
-        fonts = std::make_unique<platform::FontLibrary>();
-        engine::Director::setServices({&display->renderer(), fonts.get(), resources()});
-    }
-    ~World() {
-        engine::Director::purgeSharedDirector();
-        fonts.reset();
-        display.reset();
-    }
-    std::unique_ptr<platform::Display> display;
-    std::unique_ptr<platform::FontLibrary> fonts;
-};
 
 // Slides a sprite from its place to below the screen, then starts it again at the top.
 void slide(engine::Node* node, float speed) {
@@ -156,9 +125,10 @@ private:
     std::vector<std::shared_ptr<platform::Texture>> textures_;
 };
 
-void EngineFrame(benchmark::State& state) {
-    World world;
-    EngineScene scene(int(state.range(0)));
+// Draws the scene's frames for the benchmark, which runs it with state.range(0) sprites, and
+// reports the cost per sprite.
+template <class S>
+void frames(benchmark::State& state, World& world, S& scene) {
     for (auto _ : state) scene.frame(*world.display);
     state.SetComplexityN(state.range(0));
     state.counters["ns_per_sprite"] =
@@ -166,19 +136,27 @@ void EngineFrame(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void EngineFrame(benchmark::State& state) {
+    World world("engine_sprites");
+    EngineScene scene(int(state.range(0)));
+    frames(state, world, scene);
+}
+
 void RawFrame(benchmark::State& state) {
-    World world;
+    World world("engine_sprites");
     RawScene scene(int(state.range(0)), world.display->renderer());
-    for (auto _ : state) scene.frame(*world.display);
-    state.SetComplexityN(state.range(0));
-    state.counters["ns_per_sprite"] =
-        benchmark::Counter(double(state.iterations()) * double(state.range(0)),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    frames(state, world, scene);
+}
+
+// The sprite counts each loop is measured at, and how its cost is expected to grow.
+void spriteCounts(benchmark::internal::Benchmark* b) {
+    for (int n : {300, 500, 1000, 2000, 4000}) b->Arg(n);
+    b->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
 
 // Both loops in one run, frame after frame, so the ratio sees the same machine state.
 void EngineVsRaw(benchmark::State& state) {
-    World world;
+    World world("engine_sprites");
     const int n = int(state.range(0));
     EngineScene engineScene(n);
     RawScene rawScene(n, world.display->renderer());
@@ -202,21 +180,7 @@ void EngineVsRaw(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(EngineVsRaw)->Arg(300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EngineFrame)
-    ->Arg(300)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawFrame)
-    ->Arg(300)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineFrame)->Apply(spriteCounts);
+BENCHMARK(RawFrame)->Apply(spriteCounts);
 
 BENCHMARK_MAIN();

@@ -18,11 +18,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/layer.h"
@@ -33,7 +33,9 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using bench::kFrame;
+using bench::World;
+
 const char* const kImages[] = {"car2.png",  "car5.png", "car8.png",
                                "car11.png", "tyre.png", "road_stroke_2.png"};
 // The race's slide times (first pair, strips, right band, left band) and timer intervals
@@ -41,41 +43,9 @@ const char* const kImages[] = {"car2.png",  "car5.png", "car8.png",
 const double kSlideTimes[] = {1.3, 2.2, 10, 12};
 const double kTimerIntervals[] = {1.0, 2.5, 0.35, 0.6, 0.1};
 
-std::filesystem::path resources() {
-    if (const char* env = std::getenv("VANTREL_RESOURCES"))
-        return env;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources";
-}
-
 double seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
-
-class World {
-public:
-    World() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        platform::DisplayOptions options;
-        options.headless = true;
-        options.vsync = false;
-        std::string error;
-        display = platform::Display::open(options, &error);
-        if (!display) {
-            std::fprintf(stderr, "engine_stress: %s\n", error.c_str());
-            std::exit(1);
-        }
-        fonts = std::make_unique<platform::FontLibrary>();
-        engine::Director::setServices({&display->renderer(), fonts.get(), resources()});
-    }
-    ~World() {
-        engine::Director::purgeSharedDirector();
-        fonts.reset();
-        display.reset();
-    }
-    std::unique_ptr<platform::Display> display;
-    std::unique_ptr<platform::FontLibrary> fonts;
-};
 
 /// A layer holding n sliding sprites: each slide ends in a call-back that removes the sprite
 /// and launches a new one at the top, so the count stays n.
@@ -195,7 +165,7 @@ void fit(int level, const std::vector<Sample>& samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    World world;
+    World world("engine_stress");
     // engine_stress LEVEL SPRITES: one measurement only (for a profiler).
     if (argc == 3) {
         const Sample s = measure(world, std::atoi(argv[2]), std::pow(0.7, std::atoi(argv[1]) - 1));
