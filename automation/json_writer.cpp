@@ -42,6 +42,21 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
     return n;
 }
 
+// Appends v in its own type's shortest form (so a float is not widened to a double's digits),
+// or null when it is not finite.
+template <class Number>
+void appendNumber(std::string& out, Number v) {
+    if (std::isfinite(v)) {
+        char buffer[64];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+        if (ec == std::errc()) {
+            out.append(buffer, end);
+            return;
+        }
+    }
+    out += "null";
+}
+
 }  // namespace
 
 std::string JsonWriter::quote(std::string_view s) {
@@ -137,32 +152,12 @@ void JsonWriter::key(std::string_view name) {
 
 void JsonWriter::value(double v) {
     beforeValue();
-    if (!std::isfinite(v)) {
-        out_ += "null";
-        return;
-    }
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    if (ec != std::errc()) {
-        out_ += "null";
-        return;
-    }
-    out_.append(buffer, end);
+    appendNumber(out_, v);
 }
 
 void JsonWriter::value(float v) {
     beforeValue();
-    if (!std::isfinite(v)) {
-        out_ += "null";
-        return;
-    }
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    if (ec != std::errc()) {
-        out_ += "null";
-        return;
-    }
-    out_.append(buffer, end);
+    appendNumber(out_, v);
 }
 
 void JsonWriter::value(long long v) {

@@ -31,6 +31,12 @@ public:
     void value(const std::string& v) { value(std::string_view(v)); }
     void value(const std::vector<std::string>& strings);
     void null();
+    /// A key and its value, inside an object.
+    template <class T>
+    void member(std::string_view name, const T& v) {
+        key(name);
+        value(v);
+    }
 
     const std::string& str() const { return out_; }
 
