@@ -41,29 +41,15 @@ public:
     explicit JsonFieldVisitor(JsonWriter& json) : json_(json) {}
     using engine::NodeFieldVisitor::field;
 
-    void field(std::string_view name, double value) override {
-        json_.key(name);
-        json_.value(value);
-    }
-    void field(std::string_view name, int value) override {
-        json_.key(name);
-        json_.value(value);
-    }
-    void field(std::string_view name, float value) override {
-        json_.key(name);
-        json_.value(value);
-    }
-    void field(std::string_view name, bool value) override {
-        json_.key(name);
-        json_.value(value);
-    }
+    void field(std::string_view name, double value) override { json_.member(name, value); }
+    void field(std::string_view name, int value) override { json_.member(name, value); }
+    void field(std::string_view name, float value) override { json_.member(name, value); }
+    void field(std::string_view name, bool value) override { json_.member(name, value); }
     void field(std::string_view name, std::string_view value) override {
-        json_.key(name);
-        json_.value(value);
+        json_.member(name, value);
     }
     void field(std::string_view name, const std::vector<std::string>& value) override {
-        json_.key(name);
-        json_.value(value);
+        json_.member(name, value);
     }
     void field(std::string_view name, const views::UIView* view) override {
         json_.key(name);
@@ -100,8 +86,7 @@ public:
         }
     }
     void fieldCount(std::string_view name, std::size_t count) override {
-        json_.key(name);
-        json_.value(count);
+        json_.member(name, count);
     }
 
 private:
@@ -114,21 +99,11 @@ public:
     explicit JsonViewDescriber(JsonWriter& json) : json_(json) {}
     using views::ViewDescriber::key;
 
-    void key(std::string_view name, double value) override {
-        json_.key(name);
-        json_.value(value);
-    }
-    void key(std::string_view name, bool value) override {
-        json_.key(name);
-        json_.value(value);
-    }
-    void key(std::string_view name, std::string_view value) override {
-        json_.key(name);
-        json_.value(value);
-    }
+    void key(std::string_view name, double value) override { json_.member(name, value); }
+    void key(std::string_view name, bool value) override { json_.member(name, value); }
+    void key(std::string_view name, std::string_view value) override { json_.member(name, value); }
     void key(std::string_view name, const std::vector<std::string>& values) override {
-        json_.key(name);
-        json_.value(values);
+        json_.member(name, values);
     }
     void key(std::string_view name, const std::vector<std::vector<std::string>>& rows) override {
         json_.key(name);
@@ -168,8 +143,7 @@ const char* nodeKind(engine::Node::Kind kind) {
 
 void writeNode(JsonWriter& json, const engine::Node& node) {
     json.beginObject();
-    json.key("kind");
-    json.value(nodeKind(node.kind()));
+    json.member("kind", nodeKind(node.kind()));
     json.key("pos");
     writePoint(json, node.position().x, node.position().y);
     json.key("size");
@@ -178,11 +152,9 @@ void writeNode(JsonWriter& json, const engine::Node& node) {
         case engine::Node::Kind::Sprite: {
             const auto& sprite = static_cast<const engine::Sprite&>(node);
             if (!sprite.frameName().empty()) {
-                json.key("frame");
-                json.value(sprite.frameName());
+                json.member("frame", sprite.frameName());
             } else {
-                json.key("image");
-                json.value(sprite.imageName());
+                json.member("image", sprite.imageName());
             }
             json.key("rect");
             writeRect(json, sprite.textureRect());
@@ -190,12 +162,9 @@ void writeNode(JsonWriter& json, const engine::Node& node) {
         }
         case engine::Node::Kind::Label: {
             const auto& label = static_cast<const engine::Label&>(node);
-            json.key("text");
-            json.value(label.string());
-            json.key("font");
-            json.value(label.fontName());
-            json.key("fontSize");
-            json.value(label.fontSize());
+            json.member("text", label.string());
+            json.member("font", label.fontName());
+            json.member("fontSize", label.fontSize());
             json.key("color");
             json.beginArray();
             json.value(int(label.color().r));
@@ -206,20 +175,16 @@ void writeNode(JsonWriter& json, const engine::Node& node) {
         }
         case engine::Node::Kind::Emitter: {
             if (const auto* sun = dynamic_cast<const engine::ParticleSun*>(&node)) {
-                json.key("endSize");
-                json.value(sun->endSize());
-                json.key("life");
-                json.value(sun->life());
-                json.key("duration");
-                json.value(sun->duration());
+                json.member("endSize", sun->endSize());
+                json.member("life", sun->life());
+                json.member("duration", sun->duration());
             }
             break;
         }
         default:
             break;
     }
-    json.key("actions");
-    json.value(node.numberOfRunningActions());
+    json.member("actions", node.numberOfRunningActions());
     json.key("children");
     json.beginArray();
     for (const auto& child : node.children()) writeNode(json, *child);
@@ -229,8 +194,7 @@ void writeNode(JsonWriter& json, const engine::Node& node) {
 
 void writeView(JsonWriter& json, const views::UIView& view) {
     json.beginObject();
-    json.key("class");
-    json.value(view.className());
+    json.member("class", view.className());
     json.key("frame");
     writeRect(json, view.frame());
     JsonViewDescriber describer(json);
@@ -252,12 +216,9 @@ void writeEngine(JsonWriter& json, engine::Director* director) {
     } else {
         json.null();
     }
-    json.key("paused");
-    json.value(director != nullptr && director->isPaused());
-    json.key("touchEnabled");
-    json.value(layer != nullptr && layer->isTouchEnabled());
-    json.key("accelerometerEnabled");
-    json.value(layer != nullptr && layer->isAccelerometerEnabled());
+    json.member("paused", director != nullptr && director->isPaused());
+    json.member("touchEnabled", layer != nullptr && layer->isTouchEnabled());
+    json.member("accelerometerEnabled", layer != nullptr && layer->isAccelerometerEnabled());
 
     json.key("fields");
     json.beginObject();
@@ -272,10 +233,8 @@ void writeEngine(JsonWriter& json, engine::Director* director) {
     if (layer != nullptr) {
         for (const engine::TimerInfo& timer : director->scheduler().timersFor(layer)) {
             json.beginObject();
-            json.key("selector");
-            json.value(timer.selector);
-            json.key("interval");
-            json.value(timer.interval);
+            json.member("selector", timer.selector);
+            json.member("interval", timer.interval);
             json.endObject();
         }
     }
@@ -286,10 +245,8 @@ void writeEngine(JsonWriter& json, engine::Director* director) {
     if (layer != nullptr) {
         for (const engine::DelayedInfo& call : director->scheduler().delayedFor(layer)) {
             json.beginObject();
-            json.key("selector");
-            json.value(call.selector);
-            json.key("remaining");
-            json.value(call.remaining);
+            json.member("selector", call.selector);
+            json.member("remaining", call.remaining);
             json.endObject();
         }
     }
@@ -324,14 +281,10 @@ void writeAudio(JsonWriter& json, engine::Director* director) {
     } else {
         json.null();
     }
-    json.key("musicPlaying");
-    json.value(audio.isBackgroundMusicPlaying());
-    json.key("musicVolume");
-    json.value(audio.backgroundMusicVolume());
-    json.key("effectsVolume");
-    json.value(audio.effectsVolume());
-    json.key("effectsPlayed");
-    json.value(audio.effectsPlayed());
+    json.member("musicPlaying", audio.isBackgroundMusicPlaying());
+    json.member("musicVolume", audio.backgroundMusicVolume());
+    json.member("effectsVolume", audio.effectsVolume());
+    json.member("effectsPlayed", audio.effectsPlayed());
     json.endObject();
 }
 
@@ -343,10 +296,8 @@ std::string stateDumpJson(views::UIApplication& application) {
 
     JsonWriter json;
     json.beginObject();
-    json.key("time");
-    json.value(application.time());
-    json.key("frame");
-    json.value(application.frame());
+    json.member("time", application.time());
+    json.member("frame", application.frame());
     writeEngine(json, director);
 
     // Alerts show over everything from the window, wherever they hang in the view tree.
@@ -358,8 +309,7 @@ std::string stateDumpJson(views::UIApplication& application) {
     json.endArray();
 
     writeAudio(json, director);
-    json.key("vibrations");
-    json.value(application.haptics().count());
+    json.member("vibrations", application.haptics().count());
 
     json.key("store");
     if (const views::UIApplicationDelegate* delegate = application.delegate()) {
