@@ -28,6 +28,16 @@ Shared& shared() {
     return s;
 }
 
+/// Stops a scene that leaves the screen (exit if it runs, then clean-up) and destroys it,
+/// unless someone else still holds it.
+void retire(std::shared_ptr<Scene> old) {
+    if (!old)
+        return;
+    if (old->isRunning())
+        old->onExit();
+    old->cleanup();
+}
+
 }  // namespace
 
 Director& Director::sharedDirector() {
@@ -75,13 +85,7 @@ Director::Director(EngineServices services) : services_(std::move(services)) {
 }
 
 Director::~Director() {
-    releaseScenes();
-    if (view_ && view_->superview())
-        view_->removeFromSuperview();
-    view_.reset();
-    if (attached_ && views::UIApplication::exists())
-        views::UIApplication::sharedApplication().removeFrameObserver(this);
-    attached_ = false;
+    end();
     // Then what the nodes used: frames hold textures, the cache holds the rest.
     frames_.reset();
     particleTexture_.reset();
@@ -92,11 +96,7 @@ Director::~Director() {
 void Director::releaseScenes() {
     std::shared_ptr<Scene> next = std::move(next_);
     next.reset();
-    if (std::shared_ptr<Scene> old = std::move(running_)) {
-        if (old->isRunning())
-            old->onExit();
-        old->cleanup();
-    }
+    retire(std::move(running_));
 }
 
 bool Director::setDirectorType(DirectorType type) {
@@ -204,12 +204,7 @@ void Director::frameWillBegin() {
     if (!next_)
         return;
     std::shared_ptr<Scene> next = std::move(next_);
-    if (std::shared_ptr<Scene> old = std::move(running_)) {
-        if (old->isRunning())
-            old->onExit();
-        old->cleanup();
-        old.reset();  // the old screen is destroyed before the new one runs
-    }
+    retire(std::move(running_));  // the old screen is destroyed before the new one runs
     running_ = std::move(next);
     running_->onEnter();
 }
