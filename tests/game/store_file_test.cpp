@@ -15,6 +15,7 @@
 
 #include "Classes/vantrelAppDelegate.h"
 #include "platform/plist.h"
+#include "support/plist_text.h"
 #include "support/run_game.h"
 
 namespace {
@@ -23,12 +24,9 @@ using testgame::GameDir;
 using testgame::readText;
 using testgame::writeText;
 
+/// The entries as the store file's one dict, one entry a line.
 std::string plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">\n<dict>\n" +
-           body + "</dict>\n</plist>\n";
+    return vantrel::test::plistDocument("\n<dict>\n" + body + "</dict>\n");
 }
 
 std::string entry(const std::string& key, const std::string& value) {

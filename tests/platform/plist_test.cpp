@@ -4,17 +4,13 @@
 
 #include <string>
 
+#include "support/plist_text.h"
+
 namespace {
 
 using platform::PlistValue;
 
-std::string wrap(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\">" +
-           body + "</plist>\n";
-}
+using vantrel::test::plistDocument;
 
 TEST(Plist, RoundTripKeepsKindsValuesAndKeyOrder) {
     PlistValue root = PlistValue::makeDict();
@@ -60,13 +56,13 @@ TEST(Plist, RoundTripKeepsKindsValuesAndKeyOrder) {
 }
 
 TEST(Plist, RejectsWhatIsNotAPropertyList) {
-    const std::string good = wrap("<dict><key>a</key><string>b</string></dict>");
+    const std::string good = plistDocument("<dict><key>a</key><string>b</string></dict>");
     ASSERT_TRUE(platform::parsePlist(good));
     for (const std::string& bad : {
              std::string(), std::string("garbage"), std::string("\0\0\0", 3),
-             good.substr(0, good.size() / 2),                      // truncated
-             wrap("<dict><key>a</key><string>b</dict></string>"),  // mismatched
-             std::string("bplist00"),                              // binary header, no body
+             good.substr(0, good.size() / 2),                               // truncated
+             plistDocument("<dict><key>a</key><string>b</dict></string>"),  // mismatched
+             std::string("bplist00"),  // binary header, no body
          }) {
         EXPECT_FALSE(platform::parsePlist(bad)) << bad;
     }
@@ -76,14 +72,14 @@ TEST(Plist, RejectsWhatIsNotAPropertyList) {
 // that changes it is noticed.
 TEST(Plist, LenientInputsParseToShapesTheCallerChecks) {
     // A key without a value is dropped: the caller sees the key as missing.
-    const auto noValue = platform::parsePlist(wrap("<dict><key>a</key></dict>"));
+    const auto noValue = platform::parsePlist(plistDocument("<dict><key>a</key></dict>"));
     ASSERT_TRUE(noValue);
     EXPECT_TRUE(noValue->isDict());
     EXPECT_EQ(noValue->find("a"), nullptr);
-    EXPECT_FALSE(
-        platform::parsePlist(wrap("<dict><key>a</key><key>b</key><string>c</string></dict>")));
+    EXPECT_FALSE(platform::parsePlist(
+        plistDocument("<dict><key>a</key><key>b</key><string>c</string></dict>")));
 
-    const auto notANumber = platform::parsePlist(wrap("<integer>abc</integer>"));
+    const auto notANumber = platform::parsePlist(plistDocument("<integer>abc</integer>"));
     ASSERT_TRUE(notANumber);
     EXPECT_EQ(notANumber->kind, PlistValue::Kind::Integer);
     EXPECT_EQ(notANumber->integer, 0);
@@ -93,7 +89,7 @@ TEST(Plist, LenientInputsParseToShapesTheCallerChecks) {
     ASSERT_TRUE(bare->isArray());
     EXPECT_EQ(bare->array.at(0).string, "x");
 
-    const auto data = platform::parsePlist(wrap("<data>AAEC</data>"));
+    const auto data = platform::parsePlist(plistDocument("<data>AAEC</data>"));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->kind, PlistValue::Kind::Other);
 }
@@ -102,12 +98,12 @@ TEST(Plist, DeepNestingIsRefusedAndBigFlatInputIsFine) {
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<array>";
     for (int i = 0; i < 100000; ++i) deep += "</array>";
-    EXPECT_FALSE(platform::parsePlist(wrap(deep)));
+    EXPECT_FALSE(platform::parsePlist(plistDocument(deep)));
 
     std::string nested;
     for (int i = 0; i < 100; ++i) nested += "<array>";
     for (int i = 0; i < 100; ++i) nested += "</array>";
-    EXPECT_TRUE(platform::parsePlist(wrap(nested)));
+    EXPECT_TRUE(platform::parsePlist(plistDocument(nested)));
 
     PlistValue big = PlistValue::makeDict();
     std::vector<PlistValue> names;
@@ -148,9 +144,9 @@ TEST(Plist, NulBytesInTextAreRefusedNotFatal) {
     EXPECT_FALSE(platform::parsePlist(nulKey));
     EXPECT_FALSE(platform::parsePlist(good.substr(0, good.size() - 3))) << "cut trailer";
     EXPECT_FALSE(
-        platform::parsePlist(wrap(std::string("<dict><key>a</key><string>b\0c</string>"
-                                              "</dict>",
-                                              45))));
+        platform::parsePlist(plistDocument(std::string("<dict><key>a</key><string>b\0c</string>"
+                                                       "</dict>",
+                                                       45))));
 }
 
 }  // namespace
