@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <random>
 
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/engine_view.h"
 #include "engine/sprite.h"
-#include "platform/clock.h"
+#include "support/application_fixture.h"
 #include "support/engine_fixture.h"
 #include "views/ui_application.h"
 #include "views/ui_window.h"
@@ -134,35 +132,23 @@ TEST_F(DirectorTest, EndStopsTheSceneAndTheDisplayLinkNeedsARealDisplay) {
 
 // --- with the application's frame loop --------------------------------------------------
 
-class DirectorInAppTest : public ::testing::Test {
+class DirectorInAppTest : public vantrel::test::ApplicationFixture {
 protected:
+    DirectorInAppTest() : ApplicationFixture("engine") {}
+
     void SetUp() override {
-        temp = std::filesystem::temp_directory_path() /
-               ("vantrel-engine-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(temp);
-        platform::DisplayOptions display;
-        display.headless = true;
-        std::string error;
-        auto opened = platform::Display::open(display, &error);
-        ASSERT_TRUE(opened) << error;
-        platform::LaunchOptions options;
-        options.headless = options.fixedStep = true;
-        app = std::make_unique<views::UIApplication>(options, std::move(opened),
-                                                     std::make_unique<platform::VirtualClock>(),
-                                                     VANTREL_TEST_RESOURCES, temp);
+        ApplicationFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         window = std::make_shared<views::UIWindow>(views::UIApplication::mainScreenBounds());
         window->makeKeyAndVisible();
-        app->setKeyWindow(window);
+        app_->setKeyWindow(window);
     }
     void TearDown() override {
         engine::Director::purgeSharedDirector();
         window.reset();
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(temp, ignored);
+        ApplicationFixture::TearDown();
     }
-    std::filesystem::path temp;
-    std::unique_ptr<views::UIApplication> app;
     std::shared_ptr<views::UIWindow> window;
 };
 
@@ -193,16 +179,11 @@ TEST_F(DirectorInAppTest, AttachedDirectorIsDrivenByTheFrameLoopAndGetsTouchesAn
     layer->scheduleUpdate("tick", [&](float dt) {
         EXPECT_FLOAT_EQ(dt, 1.0f / 60.0f);
         if (++frames == 1) {
-            platform::InputEvent e;
-            e.type = platform::InputEvent::Type::TouchBegan;
-            e.point = {100, 400};
-            app->dispatch(e);
-            e.type = platform::InputEvent::Type::TouchEnded;
-            app->dispatch(e);
+            vantrel::test::input::tap(*app_, 100, 400, 0);  // a click: the mouse is touch 0
         }
     });
-    layer->schedule("stop", 1.0, [&](float) { app->exit(0, false); });
-    EXPECT_EQ(app->run(), 0);
+    layer->schedule("stop", 1.0, [&](float) { app_->exit(0, false); });
+    EXPECT_EQ(app_->run(), 0);
     EXPECT_EQ(frames, 60);
     EXPECT_EQ(layer->tilts, 60);
     EXPECT_EQ(layer->began, 1);
@@ -213,7 +194,7 @@ TEST_F(DirectorInAppTest, AttachedDirectorIsDrivenByTheFrameLoopAndGetsTouchesAn
     SDL_Color c{0, 0, 0, 0};
     SDL_Rect r{160, 420, 1, 1};
     std::uint32_t v = 0;
-    ASSERT_EQ(SDL_RenderReadPixels(app->renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32, &v, 4), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(app_->renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32, &v, 4), 0);
     std::memcpy(&c, &v, 4);
     EXPECT_GT(int(c.r) + c.g + c.b, 0);
 
