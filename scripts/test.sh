@@ -21,6 +21,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF
 
 "$root/scripts/check-layers.sh"
+"$root/scripts/check-format.sh"
 
 # Fuzzing: clang, the whole tree built for coverage and the sanitizers; each target runs
 # briefly from the checked-in seeds (what it learns stays in the build folder's corpus).
