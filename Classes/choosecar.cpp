@@ -136,7 +136,7 @@ void choosecar::leave() {
 }
 
 bool choosecar::keyPressed(platform::Key key) {
-    if (key == platform::Key::Escape || key == platform::Key::GamepadB) {
+    if (screen_views::isOkKey(key)) {
         button3Tapped(nullptr);
         return true;
     }

@@ -42,7 +42,7 @@ void info_screen::button3Tapped(views::UIControl*) {
 }
 
 bool info_screen::keyPressed(platform::Key key) {
-    if (key == platform::Key::Escape || key == platform::Key::GamepadB) {
+    if (screen_views::isOkKey(key)) {
         button3Tapped(nullptr);
         return true;
     }

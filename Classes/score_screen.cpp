@@ -109,7 +109,7 @@ std::shared_ptr<views::UITableViewCell> score_screen::cellForRowAtIndexPath(
 }
 
 bool score_screen::keyPressed(platform::Key key) {
-    if (key == platform::Key::Escape || key == platform::Key::GamepadB) {
+    if (screen_views::isOkKey(key)) {
         button3Tapped(nullptr);
         return true;
     }

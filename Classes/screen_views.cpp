@@ -23,6 +23,10 @@ std::shared_ptr<views::UIView> attachRootView() {
     return root;
 }
 
+bool isOkKey(platform::Key key) {
+    return key == platform::Key::Escape || key == platform::Key::GamepadB;
+}
+
 std::shared_ptr<views::UIButton> customButton(platform::Rect frame, const std::string& image,
                                               std::function<void(views::UIControl*)> action) {
     auto button = views::UIButton::buttonWithTypeCustom();

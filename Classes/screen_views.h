@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/geometry.h"
+#include "platform/input_event.h"
 #include "views/field_visitor.h"
 #include "views/ui_button.h"
 #include "views/ui_view.h"
@@ -22,6 +23,9 @@ void describeApp(views::FieldVisitor& visitor, const vantrelAppDelegate* app);
 /// The screen's root view, (0, 0, 320, 480) and transparent, already added to the engine's
 /// view. Keys no control used reach the screen's layer (keyPressed) through the engine's view.
 std::shared_ptr<views::UIView> attachRootView();
+
+/// Escape on a keyboard, B on a gamepad: the keys that press a screen's OK.
+bool isOkKey(platform::Key key);
 
 /// A custom-type button with the frame, a clear background, the named picture as its
 /// normal-state background image (none for an empty name) and the action on touch up inside.

@@ -166,7 +166,7 @@ void setscreen::btnOkTapped(views::UIControl*) {
 }
 
 bool setscreen::keyPressed(platform::Key key) {
-    if (key == platform::Key::Escape || key == platform::Key::GamepadB) {
+    if (screen_views::isOkKey(key)) {
         btnOkTapped(nullptr);
         return true;
     }
