@@ -66,6 +66,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         const auto h = pixelField(entry, "height");
         if (!x || !y || !w || !h || *w <= 0 || *h <= 0)
             continue;
+        // A frame must lie inside its picture: one reaching beyond it cuts nothing real, and
+        // drawing its rectangle could ask the renderer for gigabytes.
+        if (texture &&
+            (*x + *w > float(texture->pixelWidth()) || *y + *h > float(texture->pixelHeight())))
+            continue;
         frames_[name] = std::make_shared<SpriteFrame>(
             SpriteFrame{name, textureName->string, texture, platform::makeRect(*x, *y, *w, *h)});
     }

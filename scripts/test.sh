@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test twice: a normal build, and one with
-# AddressSanitizer + UndefinedBehaviorSanitizer. Also checks formatting of the sources.
+# AddressSanitizer + UndefinedBehaviorSanitizer; checks the layer rules and the format; runs
+# each fuzzer briefly. Ends with one line counting the tests that passed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -12,8 +13,12 @@ run_suite() {
   cmake -S "$root" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "== test $dir"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600) | tee "$dir/ctest.log"
+  local ran
+  ran=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$dir/ctest.log")
+  passed=$((passed + ${ran:-0}))
 }
+passed=0
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -25,7 +30,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 "$root/scripts/check-format.sh"
 
 # Fuzzing: clang, the whole tree built for coverage and the sanitizers; each target runs
-# briefly from the checked-in seeds (what it learns stays in the build folder's corpus).
+# briefly from the checked-in seeds with a fixed random seed, so a run is repeatable (what it
+# learns stays in the build folder's corpus).
 fuzz="$root/build/fuzz"
 echo "== configure $fuzz (clang, libFuzzer)"
 cmake -S "$root" -B "$fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -35,7 +41,8 @@ for target in store atlas; do
   echo "== fuzz $target for ${VANTREL_FUZZ_SECONDS:-30} s"
   mkdir -p "$fuzz/corpus/$target" "$fuzz/crashes"
   "$fuzz/fuzz/${target}_fuzzer" "$fuzz/corpus/$target" "$root/fuzz/corpus/$target" \
-    -max_total_time="${VANTREL_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -timeout=10 \
+    -seed=1 -max_total_time="${VANTREL_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$fuzz/crashes/$target-" -print_final_stats=1
 done
 echo "== all tests passed"
+echo "tests: $passed passed, 0 failed"

@@ -176,6 +176,10 @@ TEST_F(SpriteTest, AtlasFramesCutTheirTextureAndBadFramesAreSkipped) {
                 frame("negative.png",
                       "<key>x</key><integer>-1</integer><key>y</key><integer>0</integer>"
                       "<key>width</key><integer>1</integer><key>height</key><integer>1</integer>") +
+                frame("beyond.png",  // the 20 x 10 sheet holds no 65000-wide frame
+                      "<key>x</key><integer>10</integer><key>y</key><integer>0</integer>"
+                      "<key>width</key><integer>65000</integer><key>height</key>"
+                      "<integer>5</integer>") +
                 "<key>notadict.png</key><integer>3</integer></dict>"));
     auto& frames = director().spriteFrameCache();
     ASSERT_TRUE(frames.addSpriteFramesWithFile("sheet.plist"));
