@@ -944,9 +944,9 @@ void HelloWorld::bulletglow() {
 
 // --- shooting --------------------------------------------------------------------------------
 
-void HelloWorld::ccTouchesBegan(const std::vector<views::UITouch>&) {}
+void HelloWorld::touchesBegan(const std::vector<views::UITouch>&) {}
 
-void HelloWorld::ccTouchesEnded(const std::vector<views::UITouch>& touches) {
+void HelloWorld::touchesEnded(const std::vector<views::UITouch>& touches) {
     if (touches.empty())
         return;
     const engine::Size win = director().winSize();

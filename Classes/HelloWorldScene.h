@@ -102,8 +102,8 @@ public:
     void bulletglow();
 
     // --- shooting --------------------------------------------------------------------------
-    void ccTouchesBegan(const std::vector<views::UITouch>& touches) override;
-    void ccTouchesEnded(const std::vector<views::UITouch>& touches) override;
+    void touchesBegan(const std::vector<views::UITouch>& touches) override;
+    void touchesEnded(const std::vector<views::UITouch>& touches) override;
     void touchbypass();
     void touchbullet();
     void projMoveFinished(engine::Node* sender);

@@ -237,16 +237,16 @@ void Director::dispatchTouches(int phase, const std::vector<views::UITouch>& tou
     std::shared_ptr<Node> keep = layer->weak_from_this().lock();
     switch (static_cast<views::UITouch::Phase>(phase)) {
         case views::UITouch::Phase::Began:
-            layer->ccTouchesBegan(touches);
+            layer->touchesBegan(touches);
             break;
         case views::UITouch::Phase::Moved:
-            layer->ccTouchesMoved(touches);
+            layer->touchesMoved(touches);
             break;
         case views::UITouch::Phase::Ended:
-            layer->ccTouchesEnded(touches);
+            layer->touchesEnded(touches);
             break;
         case views::UITouch::Phase::Cancelled:
-            layer->ccTouchesCancelled(touches);
+            layer->touchesCancelled(touches);
             break;
     }
 }

@@ -8,10 +8,10 @@ Layer::Layer() {
     setContentSize({Director::kWinWidth, Director::kWinHeight});
 }
 
-void Layer::ccTouchesBegan(const std::vector<views::UITouch>&) {}
-void Layer::ccTouchesMoved(const std::vector<views::UITouch>&) {}
-void Layer::ccTouchesEnded(const std::vector<views::UITouch>&) {}
-void Layer::ccTouchesCancelled(const std::vector<views::UITouch>&) {}
+void Layer::touchesBegan(const std::vector<views::UITouch>&) {}
+void Layer::touchesMoved(const std::vector<views::UITouch>&) {}
+void Layer::touchesEnded(const std::vector<views::UITouch>&) {}
+void Layer::touchesCancelled(const std::vector<views::UITouch>&) {}
 void Layer::accelerometerDidAccelerate(const views::UIAcceleration&) {}
 bool Layer::keyPressed(platform::Key) {
     return false;

@@ -25,10 +25,10 @@ public:
     void setIsAccelerometerEnabled(bool enabled) { accelerometerEnabled_ = enabled; }
     bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
 
-    virtual void ccTouchesBegan(const std::vector<views::UITouch>& touches);
-    virtual void ccTouchesMoved(const std::vector<views::UITouch>& touches);
-    virtual void ccTouchesEnded(const std::vector<views::UITouch>& touches);
-    virtual void ccTouchesCancelled(const std::vector<views::UITouch>& touches);
+    virtual void touchesBegan(const std::vector<views::UITouch>& touches);
+    virtual void touchesMoved(const std::vector<views::UITouch>& touches);
+    virtual void touchesEnded(const std::vector<views::UITouch>& touches);
+    virtual void touchesCancelled(const std::vector<views::UITouch>& touches);
     /// Once a frame while the accelerometer is enabled.
     virtual void accelerometerDidAccelerate(const views::UIAcceleration& acceleration);
 

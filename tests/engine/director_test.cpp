@@ -23,8 +23,8 @@ class DirectorTest : public EngineFixture {};
 // A layer that counts what reaches it.
 class CountingLayer : public engine::Layer {
 public:
-    void ccTouchesBegan(const std::vector<views::UITouch>& t) override { began += int(t.size()); }
-    void ccTouchesEnded(const std::vector<views::UITouch>& t) override {
+    void touchesBegan(const std::vector<views::UITouch>& t) override { began += int(t.size()); }
+    void touchesEnded(const std::vector<views::UITouch>& t) override {
         ended += int(t.size());
         if (!t.empty())
             lastEnded = t[0].locationInWindow;

@@ -93,7 +93,7 @@ protected:
         touch.phase = views::UITouch::Phase::Ended;
         touch.locationInWindow = {x, kH - y};
         touch.view = director().openGLView();
-        layer.ccTouchesEnded({touch});
+        layer.touchesEnded({touch});
     }
 
     void stepFrame(double dt = kFrame) {
