@@ -110,12 +110,12 @@ HelloWorld::~HelloWorld() {
     // they must not call back into it.
     for (auto& weak : shownAlerts_) {
         if (auto alert = weak.lock())
-            alert->setDelegate(nullptr);
+            alert->setDelegate({});
     }
     if (myAlertView1)
-        myAlertView1->setDelegate(nullptr);
+        myAlertView1->setDelegate({});
     if (addtitle)
-        addtitle->setDelegate(nullptr);
+        addtitle->setDelegate({});
 }
 
 bool HelloWorld::init() {
@@ -1114,7 +1114,8 @@ std::shared_ptr<views::UIAlertView> HelloWorld::makeAlert(std::string title, std
                                                           std::vector<std::string> buttons,
                                                           int tag) {
     auto alert =
-        views::UIAlertView::create(std::move(title), std::move(message), this, std::move(buttons));
+        views::UIAlertView::create(std::move(title), std::move(message),
+                                   weakAs<views::UIAlertViewDelegate>(), std::move(buttons));
     myview->addSubview(alert);
     alert->setTag(tag);
     shownAlerts_.push_back(alert);
@@ -1134,7 +1135,7 @@ void HelloWorld::alertbypass() {
     addtitle->setBackgroundColor(views::UIColor::whiteColor());
     addtitle->setBorderStyle(views::UITextBorderStyle::RoundedRect);
     addtitle->setBorderStyle(views::UITextBorderStyle::None);
-    addtitle->setDelegate(this);
+    addtitle->setDelegate(weakAs<views::UITextFieldDelegate>());
     addtitle->setReturnKeyType(views::UIReturnKeyType::Done);
     addtitle->setPlaceholder("Name:");
     addtitle->setKeyboardType(views::UIKeyboardType::ASCIICapable);

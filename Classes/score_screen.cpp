@@ -41,11 +41,6 @@ std::shared_ptr<engine::Scene> score_screen::scene() {
 }
 
 score_screen::~score_screen() {
-    // The table refers to this screen without owning it.
-    if (homeTable) {
-        homeTable->setDataSource(nullptr);
-        homeTable->setDelegate(nullptr);
-    }
     screen_views::dropRootView(myview);
 }
 
@@ -59,8 +54,8 @@ bool score_screen::init() {
                                    [this](views::UIControl* sender) { button3Tapped(sender); }));
 
     homeTable = views::UITableView::create({{85, 186}, {210, 261}}, views::UITableViewStyle::Plain);
-    homeTable->setDelegate(this);
-    homeTable->setDataSource(this);
+    homeTable->setDelegate(weakAs<views::UITableViewDelegate>());
+    homeTable->setDataSource(weakAs<views::UITableViewDataSource>());
     homeTable->setAutoresizesSubviews(true);
     homeTable->setBackgroundColor(views::UIColor::clearColor());
     homeTable->setContentSize({191, 261});
@@ -71,8 +66,6 @@ bool score_screen::init() {
 void score_screen::button3Tapped(views::UIControl*) {
     if (!myview)
         return;
-    homeTable->setDataSource(nullptr);
-    homeTable->setDelegate(nullptr);
     homeTable.reset();
     screen_views::leaveForMenu(myview);
 }

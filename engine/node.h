@@ -63,6 +63,13 @@ public:
     const std::vector<std::shared_ptr<Node>>& children() const;
     /// True while the node is in the tree of the scene the director is running.
     bool isRunning() const { return running_; }
+    /// This node as another of its bases, for a view that keeps it without owning it (a
+    /// delegate): once the node is destroyed the view finds it gone. The node must already be
+    /// owned by a shared pointer.
+    template <class T>
+    std::weak_ptr<T> weakAs() {
+        return std::dynamic_pointer_cast<T>(shared_from_this());
+    }
 
     // --- actions --------------------------------------------------------------------------
     void runAction(std::shared_ptr<Action> action);

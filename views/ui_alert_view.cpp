@@ -98,11 +98,12 @@ void forEachTextField(UIView& view, const std::function<void(UITextField&)>& f) 
 
 }  // namespace
 
-UIAlertView::UIAlertView(std::string title, std::string message, UIAlertViewDelegate* delegate,
+UIAlertView::UIAlertView(std::string title, std::string message,
+                         std::weak_ptr<UIAlertViewDelegate> delegate,
                          std::vector<std::string> buttonTitles)
     : title_(std::move(title)),
       message_(std::move(message)),
-      delegate_(delegate),
+      delegate_(std::move(delegate)),
       buttons_(std::move(buttonTitles)) {
     layout();
 }
@@ -209,8 +210,8 @@ void UIAlertView::pressButton(int index) {
     // first, then tell it, with the alert kept alive meanwhile.
     const auto keepAlive = weak_from_this().lock();
     dismiss();
-    if (delegate_)
-        delegate_->alertViewClickedButtonAtIndex(*this, index);
+    if (const auto delegate = delegate_.lock())
+        delegate->alertViewClickedButtonAtIndex(*this, index);
 }
 
 std::shared_ptr<UIView> UIAlertView::subviewTarget(const UITouch& touch) const {

@@ -25,21 +25,25 @@ public:
 class UIAlertView : public UIView {
 public:
     /// Buttons are numbered from 0 in the order given (no cancel button).
-    UIAlertView(std::string title, std::string message, UIAlertViewDelegate* delegate,
+    /// The delegate is not owned: an alert whose delegate is gone tells no one.
+    UIAlertView(std::string title, std::string message, std::weak_ptr<UIAlertViewDelegate> delegate,
                 std::vector<std::string> buttonTitles);
     static std::shared_ptr<UIAlertView> create(std::string title, std::string message,
-                                               UIAlertViewDelegate* delegate,
+                                               std::weak_ptr<UIAlertViewDelegate> delegate,
                                                std::vector<std::string> buttonTitles) {
-        return std::make_shared<UIAlertView>(std::move(title), std::move(message), delegate,
-                                             std::move(buttonTitles));
+        return std::make_shared<UIAlertView>(std::move(title), std::move(message),
+                                             std::move(delegate), std::move(buttonTitles));
     }
     std::string className() const override { return "UIAlertView"; }
 
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
     const std::vector<std::string>& buttonTitles() const { return buttons_; }
-    /// Not owned: the screen that made the alert outlives it.
-    void setDelegate(UIAlertViewDelegate* delegate) { delegate_ = delegate; }
+    /// Not owned: the window may keep a showing alert alive after its screen is gone, and then
+    /// a press tells no one.
+    void setDelegate(std::weak_ptr<UIAlertViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     /// Shows the alert on the key window, modal, over everything. Showing it again while it
     /// shows does nothing.
@@ -85,7 +89,7 @@ private:
 
     std::string title_;
     std::string message_;
-    UIAlertViewDelegate* delegate_;
+    std::weak_ptr<UIAlertViewDelegate> delegate_;
     std::vector<std::string> buttons_;
     bool visible_ = false;
     int pressed_ = -1;

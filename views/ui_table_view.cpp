@@ -54,20 +54,22 @@ void UITableView::reloadData() {
 }
 
 void UITableView::layoutIfNeeded() {
-    if (laidOut_ || !source_)
+    const auto source = source_.lock();
+    if (laidOut_ || !source)
         return;
     laidOut_ = true;
     // The data source may be asked while a cell is made; keep this alive meanwhile.
     const auto keepAlive = weak_from_this().lock();
-    const int rows = std::max(0, source_->numberOfRowsInSection(*this, 0));
+    const auto delegate = delegate_.lock();
+    const int rows = std::max(0, source->numberOfRowsInSection(*this, 0));
     const float width = frame().size.width;
     float y = 0;
     for (int row = 0; row < rows; ++row) {
         const NSIndexPath path{0, row};
-        float height = delegate_ ? delegate_->heightForRowAtIndexPath(*this, path) : 44;
+        float height = delegate ? delegate->heightForRowAtIndexPath(*this, path) : 44;
         if (!(height >= 0) || std::isinf(height))
             height = 0;
-        std::shared_ptr<UITableViewCell> cell = source_->cellForRowAtIndexPath(*this, path);
+        std::shared_ptr<UITableViewCell> cell = source->cellForRowAtIndexPath(*this, path);
         if (!cell)
             cell = UITableViewCell::create(UITableViewCellStyle::Default, "");
         cell->setFrame(platform::makeRect(0, y, width, height));

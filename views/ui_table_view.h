@@ -70,9 +70,12 @@ public:
     }
     std::string className() const override { return "UITableView"; }
 
-    /// Not owned: the screen that sets itself outlives its table.
-    void setDataSource(UITableViewDataSource* source) { source_ = source; }
-    void setDelegate(UITableViewDelegate* delegate) { delegate_ = delegate; }
+    /// Neither is owned: a table whose data source is gone shows the rows it has, and one
+    /// whose delegate is gone makes its rows 44 points tall.
+    void setDataSource(std::weak_ptr<UITableViewDataSource> source) { source_ = std::move(source); }
+    void setDelegate(std::weak_ptr<UITableViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
     UITableViewStyle style() const { return style_; }
     void reloadData();
     /// The cells made so far, row by row.
@@ -88,8 +91,8 @@ public:
 
 private:
     UITableViewStyle style_;
-    UITableViewDataSource* source_ = nullptr;
-    UITableViewDelegate* delegate_ = nullptr;
+    std::weak_ptr<UITableViewDataSource> source_;
+    std::weak_ptr<UITableViewDelegate> delegate_;
     std::vector<std::shared_ptr<UITableViewCell>> cells_;
     bool laidOut_ = false;
 };

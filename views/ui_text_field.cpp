@@ -76,7 +76,8 @@ bool UITextField::isFirstResponder() const {
 bool UITextField::becomeFirstResponder() {
     if (isFirstResponder())
         return true;
-    if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this))
+    if (const auto delegate = delegate_.lock();
+        delegate && !delegate->textFieldShouldBeginEditing(*this))
         return false;
     UIWindow* w = hostWindow();
     if (!w) {
@@ -104,7 +105,8 @@ bool UITextField::resignFirstResponder() {
     pendingFirstResponder_ = false;
     if (!isFirstResponder())
         return true;
-    if (delegate_ && !delegate_->textFieldShouldEndEditing(*this))
+    if (const auto delegate = delegate_.lock();
+        delegate && !delegate->textFieldShouldEndEditing(*this))
         return false;
     hostWindow()->setFirstResponder(nullptr);
     return true;
@@ -128,8 +130,8 @@ void UITextField::deleteBackward() {
 
 void UITextField::returnPressed() {
     // Done only asks the delegate; it neither ends editing nor confirms a dialog by itself.
-    if (delegate_)
-        delegate_->textFieldShouldReturn(*this);
+    if (const auto delegate = delegate_.lock())
+        delegate->textFieldShouldReturn(*this);
 }
 
 bool UITextField::focusedKey(platform::Key key) {

@@ -4,6 +4,7 @@
 // placeholder while empty and a clear button while editing. No length limit, no filter: the
 // text is exactly what was typed (UTF-8).
 
+#include <memory>
 #include <string>
 
 #include "views/ui_control.h"
@@ -46,8 +47,8 @@ public:
     UIColor textColor() const { return textColor_; }
     void setBorderStyle(UITextBorderStyle s) { border_ = s; }
     UITextBorderStyle borderStyle() const { return border_; }
-    /// Not owned: the screen outlives its field.
-    void setDelegate(UITextFieldDelegate* d) { delegate_ = d; }
+    /// Not owned: a field whose delegate is gone behaves as if every answer were yes.
+    void setDelegate(std::weak_ptr<UITextFieldDelegate> d) { delegate_ = std::move(d); }
     void setReturnKeyType(UIReturnKeyType t) { returnKey_ = t; }
     UIReturnKeyType returnKeyType() const { return returnKey_; }
     void setKeyboardType(UIKeyboardType t) { keyboard_ = t; }
@@ -97,7 +98,7 @@ private:
     UIFont font_ = UIFont::systemFontOfSize(17);
     UIColor textColor_ = UIColor::blackColor();
     UITextBorderStyle border_ = UITextBorderStyle::None;
-    UITextFieldDelegate* delegate_ = nullptr;
+    std::weak_ptr<UITextFieldDelegate> delegate_;
     UIReturnKeyType returnKey_ = UIReturnKeyType::Default;
     UIKeyboardType keyboard_ = UIKeyboardType::Default;
     UITextAutocapitalizationType autocap_ = UITextAutocapitalizationType::None;

@@ -145,11 +145,11 @@ public:
 
 TEST_F(WindowTest, AnAlertIsModalAndTakesTheKeys) {
     addButton("u", {{0, 0}, {320, 60}});
-    Recorder recorder;
-    auto alert = views::UIAlertView::create("Please Enter Your Name", "\n\n\n", &recorder, {"OK"});
+    auto recorder = std::make_shared<Recorder>();
+    auto alert = views::UIAlertView::create("Please Enter Your Name", "\n\n\n", recorder, {"OK"});
     screen_->addSubview(alert);
     auto field = views::UITextField::create({{12, 45}, {245, 27}});
-    field->setDelegate(&recorder);
+    field->setDelegate(recorder);
     alert->addSubview(field);
     alert->show();
     ASSERT_EQ(window_->topmostAlert(), alert.get());
@@ -166,9 +166,9 @@ TEST_F(WindowTest, AnAlertIsModalAndTakesTheKeys) {
     EXPECT_EQ(field->text(), "Zoë");
     key(Key::Return);  // the Done key only puts the keyboard away
     EXPECT_EQ(window_->firstResponder(), nullptr);
-    EXPECT_TRUE(recorder.clicked.empty());
+    EXPECT_TRUE(recorder->clicked.empty());
     key(Key::Return);  // now it presses the alert's button
-    EXPECT_EQ(recorder.clicked, std::vector<int>{0});
+    EXPECT_EQ(recorder->clicked, std::vector<int>{0});
     EXPECT_EQ(window_->topmostAlert(), nullptr);
 
     tap(100, 20);
@@ -178,7 +178,7 @@ TEST_F(WindowTest, AnAlertIsModalAndTakesTheKeys) {
 // Without a mouse the player must still be able to answer either way: the arrows and Tab move
 // between an alert's buttons, Return presses the one chosen, Escape always the last.
 TEST_F(WindowTest, KeysChooseAnAlertsButton) {
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     const struct {
         std::vector<Key> keys;
         int pressed;
@@ -191,13 +191,13 @@ TEST_F(WindowTest, KeysChooseAnAlertsButton) {
         {{Key::Left, Key::Escape}, 1},  // Escape is the last button, always
     };
     for (const auto& c : cases) {
-        recorder.clicked.clear();
-        auto alert = views::UIAlertView::create("Score", "Do you want to post your Score",
-                                                &recorder, {"YES", "NO"});
+        recorder->clicked.clear();
+        auto alert = views::UIAlertView::create("Score", "Do you want to post your Score", recorder,
+                                                {"YES", "NO"});
         screen_->addSubview(alert);
         alert->show();
         for (Key k : c.keys) key(k);
-        EXPECT_EQ(recorder.clicked, std::vector<int>{c.pressed});
+        EXPECT_EQ(recorder->clicked, std::vector<int>{c.pressed});
         EXPECT_EQ(window_->topmostAlert(), nullptr);
     }
 }

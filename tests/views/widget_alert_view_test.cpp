@@ -20,7 +20,9 @@ Point centre(platform::Rect r) {
 }
 
 /// The race end's dialogue, step by step as the race layer runs it.
-class RaceEnd : public views::UIAlertViewDelegate, public views::UITextFieldDelegate {
+class RaceEnd : public views::UIAlertViewDelegate,
+                public views::UITextFieldDelegate,
+                public std::enable_shared_from_this<RaceEnd> {
 public:
     explicit RaceEnd(std::shared_ptr<UIView> myview) : myview(std::move(myview)) {}
 
@@ -31,14 +33,15 @@ public:
     std::string recorded;
 
     void scoreormenu() {
-        auto a =
-            UIAlertView::create("Score", "Do you want to post your Score", this, {"YES", "NO"});
+        auto a = UIAlertView::create("Score", "Do you want to post your Score", weak_from_this(),
+                                     {"YES", "NO"});
         myview->addSubview(a);
         a->setTag(1);
         a->show();
     }
     void alertbypass() {
-        nameDialog = UIAlertView::create("Please Enter Your Name", "\n\n\n", this, {"OK"});
+        nameDialog =
+            UIAlertView::create("Please Enter Your Name", "\n\n\n", weak_from_this(), {"OK"});
         myview->addSubview(nameDialog);
         nameDialog->setTag(2);
         nameField = UITextField::create({{30, 50}, {220, 30}});
@@ -46,7 +49,7 @@ public:
         nameField->setBackgroundColor(views::UIColor::whiteColor());
         nameField->setBorderStyle(views::UITextBorderStyle::RoundedRect);
         nameField->setBorderStyle(views::UITextBorderStyle::None);
-        nameField->setDelegate(this);
+        nameField->setDelegate(weak_from_this());
         nameField->setPlaceholder("Name:");
         nameField->setAutocapitalizationType(views::UITextAutocapitalizationType::Words);
         nameField->setClearButtonMode(views::UITextFieldViewMode::WhileEditing);
@@ -56,7 +59,7 @@ public:
         nameField->becomeFirstResponder();
     }
     void alertbypass1() {
-        auto a = UIAlertView::create("Sorry", "Give Your Name", this, {"OK"});
+        auto a = UIAlertView::create("Sorry", "Give Your Name", weak_from_this(), {"OK"});
         myview->addSubview(a);
         a->setTag(3);
         a->show();
@@ -99,13 +102,13 @@ protected:
         if (HasFatalFailure())
             return;
         myview_ = addRootView();
-        race_ = std::make_unique<RaceEnd>(myview_);
+        race_ = std::make_shared<RaceEnd>(myview_);
     }
     void tapAt(Point p) { tap(p.x, p.y); }
     UIAlertView* top() const { return window_->topmostAlert(); }
 
     std::shared_ptr<UIView> myview_;
-    std::unique_ptr<RaceEnd> race_;
+    std::shared_ptr<RaceEnd> race_;
 };
 
 TEST_F(AlertTest, IsModalAndAButtonTapClosesItBeforeTellingTheDelegate) {
@@ -228,8 +231,19 @@ TEST_F(AlertTest, TheTransformMovesThePanelAndItsFieldDownSeventyPoints) {
     EXPECT_EQ(bottom_->phases, "");
 }
 
+TEST_F(AlertTest, AShowingAlertOutlivesItsScreenAndAPressTellsNoOne) {
+    race_->scoreormenu();
+    ASSERT_NE(top(), nullptr);
+    const auto alert = top()->weak_from_this().lock();
+    std::weak_ptr<RaceEnd> gone = race_;
+    race_.reset();
+    ASSERT_TRUE(gone.expired()) << "the window keeps the alert, not its delegate";
+    tapAt(centre(std::static_pointer_cast<UIAlertView>(alert)->buttonFrame(0)));
+    EXPECT_EQ(top(), nullptr) << "the press still closes it";
+}
+
 TEST_F(AlertTest, DrawsOnlyWhileShownAndNeverAsAnOrdinarySubview) {
-    auto alert = UIAlertView::create("Sorry", "Give Your Name", race_.get(), {"OK"});
+    auto alert = UIAlertView::create("Sorry", "Give Your Name", race_, {"OK"});
     myview_->addSubview(alert);
     auto pixels = drawAndRead();
     const Point c = centre(alert->panelFrame());

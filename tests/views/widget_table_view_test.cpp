@@ -54,24 +54,24 @@ protected:
         if (HasFatalFailure())
             return;
         table_ = UITableView::create({{85, 186}, {210, 261}}, UITableViewStyle::Plain);
-        table_->setDelegate(&board_);
-        table_->setDataSource(&board_);
+        table_->setDelegate(board_);
+        table_->setDataSource(board_);
         table_->setBackgroundColor(views::UIColor::clearColor());
         bottom_->addSubview(table_);
-        board_.names = {"Ann", "Bo", "Zoë"};
-        board_.scores = {"900", "500", "20"};
+        board_->names = {"Ann", "Bo", "Zoë"};
+        board_->scores = {"900", "500", "20"};
     }
 
     std::shared_ptr<UITableView> table_;
-    Board board_;
+    std::shared_ptr<Board> board_ = std::make_shared<Board>();
 };
 
 TEST_F(TableViewTest, AsksForRowsOnceAndStacksCellsTopToBottom) {
-    EXPECT_TRUE(board_.calls.empty()) << "nothing is asked before the table is first shown";
+    EXPECT_TRUE(board_->calls.empty()) << "nothing is asked before the table is first shown";
     drawAndRead();
     drawAndRead();
-    EXPECT_THAT(board_.calls, ::testing::ElementsAre("rows 0", "height 0", "cell 0", "height 1",
-                                                     "cell 1", "height 2", "cell 2"));
+    EXPECT_THAT(board_->calls, ::testing::ElementsAre("rows 0", "height 0", "cell 0", "height 1",
+                                                      "cell 1", "height 2", "cell 2"));
     const auto& cells = table_->visibleCells();
     ASSERT_EQ(cells.size(), 3u);
     for (int r = 0; r < 3; ++r) {
@@ -94,30 +94,46 @@ TEST_F(TableViewTest, DumpListsEachRowsLabelsAndKeepsTheSetContentSize) {
 }
 
 TEST_F(TableViewTest, FiveRowsFitWithoutScrollingAndTappingARowDoesNothing) {
-    board_.names = {"a", "b", "c", "d", "e"};
-    board_.scores = {"5", "4", "3", "2", "1"};
+    board_->names = {"a", "b", "c", "d", "e"};
+    board_->scores = {"5", "4", "3", "2", "1"};
     table_->setContentSize({191, 261});
     drawAndRead();
-    const auto before = board_.calls;
+    const auto before = board_->calls;
     down(150, 200);
     move(150, 100);  // a drag cannot scroll: 260 points of rows fit in 261
     up(150, 100);
     tap(150, 300);
     EXPECT_EQ(table_->contentOffset(), (platform::Point{0, 0}));
-    EXPECT_EQ(board_.calls, before) << "no row is reloaded or selected";
+    EXPECT_EQ(board_->calls, before) << "no row is reloaded or selected";
     EXPECT_EQ(bottom_->phases, "") << "the table keeps its touches";
 }
 
 TEST_F(TableViewTest, ReloadDataAsksAgainAndReplacesTheCells) {
     drawAndRead();
-    board_.names.push_back("Dee");
-    board_.scores.push_back("10");
-    board_.calls.clear();
+    board_->names.push_back("Dee");
+    board_->scores.push_back("10");
+    board_->calls.clear();
     table_->reloadData();
-    EXPECT_EQ(board_.calls.front(), "rows 0");
+    EXPECT_EQ(board_->calls.front(), "rows 0");
     ASSERT_EQ(table_->visibleCells().size(), 4u);
     EXPECT_EQ(table_->subviews().size(), 4u) << "the old cells left the table";
     EXPECT_EQ(table_->visibleCells()[3]->labelTexts(), (std::vector<std::string>{"Dee", "10"}));
+}
+
+TEST_F(TableViewTest, AGoneDelegateGivesDefaultRowsAndAGoneDataSourceNoRows) {
+    std::weak_ptr<Board> gone = board_;
+    auto source = std::make_shared<Board>(*board_);
+    table_->setDataSource(source);
+    board_.reset();  // the delegate's screen is destroyed
+    ASSERT_TRUE(gone.expired());
+    drawAndRead();
+    ASSERT_EQ(table_->visibleCells().size(), 3u);
+    EXPECT_EQ(table_->visibleCells()[1]->frame().origin.y, 44) << "the default row height";
+
+    source.reset();
+    table_->reloadData();
+    drawAndRead();
+    EXPECT_TRUE(table_->visibleCells().empty());
 }
 
 /// A data source that answers badly: a negative count, no cell, a nonsense height.
@@ -134,12 +150,12 @@ public:
 };
 
 TEST_F(TableViewTest, BadAnswersGiveEmptyRowsRatherThanACrash) {
-    Careless careless;
-    table_->setDataSource(&careless);
-    table_->setDelegate(&careless);
+    auto careless = std::make_shared<Careless>();
+    table_->setDataSource(careless);
+    table_->setDelegate(careless);
     table_->reloadData();
     EXPECT_TRUE(table_->visibleCells().empty());
-    careless.rows = 2;
+    careless->rows = 2;
     table_->reloadData();
     drawAndRead();
     ASSERT_EQ(table_->visibleCells().size(), 2u);

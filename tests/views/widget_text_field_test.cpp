@@ -45,12 +45,12 @@ protected:
         field_->setPlaceholder("Name:");
         field_->setAutocapitalizationType(views::UITextAutocapitalizationType::Words);
         field_->setClearButtonMode(views::UITextFieldViewMode::WhileEditing);
-        field_->setDelegate(&delegate_);
+        field_->setDelegate(delegate_);
         myview->addSubview(field_);
     }
 
     std::shared_ptr<UITextField> field_;
-    Recorder delegate_;
+    std::shared_ptr<Recorder> delegate_ = std::make_shared<Recorder>();
 };
 
 TEST_F(TextFieldTest, KeepsExactlyWhatIsTypedAndBackspaceTakesWholeCodePoints) {
@@ -72,29 +72,39 @@ TEST_F(TextFieldTest, KeepsExactlyWhatIsTypedAndBackspaceTakesWholeCodePoints) {
 TEST_F(TextFieldTest, DoneAsksOnlyTextFieldShouldReturn) {
     ASSERT_TRUE(field_->becomeFirstResponder());
     type("Ann");
-    delegate_.calls.clear();
+    delegate_->calls.clear();
     key(platform::Key::Return);
-    EXPECT_THAT(delegate_.calls, ::testing::ElementsAre("return"));
+    EXPECT_THAT(delegate_->calls, ::testing::ElementsAre("return"));
     EXPECT_EQ(field_->text(), "Ann") << "no line break, nothing confirmed";
     EXPECT_TRUE(field_->isFirstResponder()) << "resigning is the delegate's business";
 }
 
+TEST_F(TextFieldTest, AGoneDelegateIsNeverCalledAndRefusesNothing) {
+    delegate_->allowBegin = false;
+    delegate_.reset();  // the screen that set itself is destroyed
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    type("Bo");
+    key(platform::Key::Return);
+    EXPECT_EQ(field_->text(), "Bo");
+    EXPECT_TRUE(field_->resignFirstResponder());
+}
+
 TEST_F(TextFieldTest, TheDelegateMayRefuseToBeginOrToEnd) {
-    delegate_.allowBegin = false;
+    delegate_->allowBegin = false;
     EXPECT_FALSE(field_->becomeFirstResponder());
     EXPECT_FALSE(field_->isFirstResponder());
-    delegate_.allowBegin = true;
+    delegate_->allowBegin = true;
     tap(100, 135);  // a tap on the field asks to begin
     EXPECT_TRUE(field_->isFirstResponder());
     EXPECT_EQ(window_->firstResponder(), field_.get());
 
-    delegate_.allowEnd = false;
+    delegate_->allowEnd = false;
     EXPECT_FALSE(field_->resignFirstResponder());
     EXPECT_TRUE(field_->isFirstResponder());
-    delegate_.allowEnd = true;
+    delegate_->allowEnd = true;
     EXPECT_TRUE(field_->resignFirstResponder());
     EXPECT_EQ(window_->firstResponder(), nullptr);
-    EXPECT_THAT(delegate_.calls, ::testing::ElementsAre("begin", "begin", "end", "end"));
+    EXPECT_THAT(delegate_->calls, ::testing::ElementsAre("begin", "begin", "end", "end"));
     EXPECT_TRUE(dumpOf(*field_).has("firstResponder"));
     EXPECT_FALSE(dumpOf(*field_).get<bool>("firstResponder"));
 }
