@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -176,11 +178,13 @@ private:
         const double perFrame = frames > 0 ? 1000.0 / static_cast<double>(frames) : 0.0;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
+        const std::vector<float>& costs = app.frameCosts();
         std::printf(
             "frames=%lld virtual_s=%.3f wall_s=%.3f fps=%.1f update_ms=%.3f render_ms=%.3f "
-            "peak_rss_kb=%ld\n",
+            "p99_ms=%.3f max_ms=%.3f peak_rss_kb=%ld\n",
             frames, app.time(), wall, wall > 0 ? static_cast<double>(frames) / wall : 0.0,
             app.totalUpdateSeconds() * perFrame, app.totalRenderSeconds() * perFrame,
+            frameCostQuantile(costs, 0.99) * 1000, frameCostQuantile(costs, 1.0) * 1000,
             static_cast<long>(usage.ru_maxrss));
         std::fflush(stdout);
     }
@@ -195,20 +199,30 @@ private:
 
 }  // namespace
 
+double frameCostQuantile(std::vector<float> costs, double q) {
+    if (costs.empty())
+        return 0;
+    const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(costs.size())));
+    const std::size_t at = std::clamp<std::size_t>(rank, 1, costs.size()) - 1;
+    std::nth_element(costs.begin(), costs.begin() + static_cast<std::ptrdiff_t>(at), costs.end());
+    return costs[at];
+}
+
+std::unique_ptr<views::ApplicationHook> makeScriptRunner(const platform::LaunchOptions& options,
+                                                         std::string* error) {
+    if (!options.script) {
+        if (!options.timedemo)
+            return nullptr;
+        return std::make_unique<ScriptRunner>(std::nullopt, true);
+    }
+    std::optional<Script> script = loadScript(options.script->string(), error);
+    if (!script)
+        return nullptr;
+    return std::make_unique<ScriptRunner>(std::move(*script), options.timedemo);
+}
+
 void installScriptRunner() {
-    views::registerApplicationHookFactory(
-        [](const platform::LaunchOptions& options,
-           std::string* error) -> std::unique_ptr<views::ApplicationHook> {
-            if (!options.script) {
-                if (!options.timedemo)
-                    return nullptr;
-                return std::make_unique<ScriptRunner>(std::nullopt, true);
-            }
-            std::optional<Script> script = loadScript(options.script->string(), error);
-            if (!script)
-                return nullptr;
-            return std::make_unique<ScriptRunner>(std::move(*script), options.timedemo);
-        });
+    views::registerApplicationHookFactory(makeScriptRunner);
 }
 
 }  // namespace automation

@@ -10,7 +10,7 @@ runs="${VANTREL_BENCH_RUNS:-3}"
 
 echo "== build $build (Release)" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vantrel race_replay engine_stress >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vantrel race_replay engine_stress frame_tail >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 tmp="$(mktemp -d)"
@@ -44,6 +44,17 @@ fps="$(field fps "$td")"; update="$(field update_ms "$td")"; render="$(field ren
 rss="$(field peak_rss_kb "$td")"; frames="$(field frames "$td")"
 replay="$(field replay_ms "$rp")"; draws="$(field draws_per_frame "$rp")"
 inproc="$(field ratio "$rp")"
+
+# --- a race that ends in crashes: its slowest frames against its typical one ------------
+crash=(--headless --timedemo --seed 1 --script "$root/bench/crash_race.script")
+tails=()
+for ((i = 0; i < runs; i++)); do
+  echo "== crash race $((i + 1))/$runs" >&2
+  rm -rf "$tmp/data"
+  tails+=("$(cd "$tmp" && "$build/bench/frame_tail" "${crash[@]}" --data-dir "$tmp/data" | grep '^tail ')")
+done
+ct="$(pick_median p99_over_median "${tails[@]}")"
+crash_ratio="$(field p99_over_median "$ct")"
 
 # --- the engine under load -----------------------------------------------------------------
 echo "== engine stress" >&2
@@ -85,6 +96,10 @@ row "race: same, measured in one process" "$inproc" "<= 1.25" "$(check "$inproc 
 row "race: update ms / render ms" "$update / $render" "update < render / 10" \
   "$(check "$update < $render / 10")"
 row "race: peak memory, KiB ($frames frames)" "$rss" "-" 1
+row "race: p99 / max frame, ms" "$(field p99_ms "$td") / $(field max_ms "$td")" "-" 1
+row "crash race: median / p99 / max frame, ms" \
+  "$(field median_ms "$ct") / $(field p99_ms "$ct") / $(field max_ms "$ct")" "-" 1
+row "crash race: p99 / median frame" "$crash_ratio" "<= 1.5" "$(check "$crash_ratio <= 1.5")"
 for f in "$fit1" "$fit15"; do
   level="$(field level "$f")"
   row "engine L$level: frame cost per 1000 sprites, us" "$(field slope_us_per_1000 "$f")" "-" 1

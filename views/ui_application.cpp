@@ -66,6 +66,7 @@ UIApplication::UIApplication(platform::LaunchOptions options,
       resources_(std::move(resources)),
       documents_(std::move(documents)) {
     gInstance = this;
+    recordsFrameCosts_ = options_.timedemo;
     events_ = std::make_unique<platform::EventPump>(display_.get(), &haptics_);
     images_ = std::make_unique<UIImageCache>(display_->renderer(), resources_.string());
     random_.seed(options_.seed
@@ -172,19 +173,22 @@ void UIApplication::runFrame() {
             return;
     }
 
-    double updateStart = wallSeconds();
+    const double updateStart = wallSeconds();
     observers = observers_;
     for (FrameObserver* o : observers)
         if (stillObserving(o))
             o->frameUpdate(dt);
-    updateSeconds_ += wallSeconds() - updateStart;
+    const double renderStart = wallSeconds();
+    updateSeconds_ += renderStart - updateStart;
 
-    double renderStart = wallSeconds();
     display_->beginFrame();
     if (auto window = window_)
         window->draw(display_->renderer(), {0, 0});
     display_->present();
-    renderSeconds_ += wallSeconds() - renderStart;
+    const double renderEnd = wallSeconds();
+    renderSeconds_ += renderEnd - renderStart;
+    if (recordsFrameCosts_)
+        frameCosts_.push_back(static_cast<float>(renderEnd - updateStart));
 
     if (!clock_->isVirtual()) {
         // The timer kind sleeps out the rest of the interval. The display-link kind relies on

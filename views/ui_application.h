@@ -97,6 +97,10 @@ public:
     /// over all frames (for --timedemo).
     double totalUpdateSeconds() const { return updateSeconds_; }
     double totalRenderSeconds() const { return renderSeconds_; }
+    /// Each frame's update + render wall-clock seconds, kept while setRecordsFrameCosts is on
+    /// (from the start with --timedemo).
+    void setRecordsFrameCosts(bool on) { recordsFrameCosts_ = on; }
+    const std::vector<float>& frameCosts() const { return frameCosts_; }
 
     /// Handles one input event exactly as if it came from the platform.
     void dispatch(const platform::InputEvent& event);
@@ -137,6 +141,8 @@ private:
     double lastTime_ = 0;
     double updateSeconds_ = 0;
     double renderSeconds_ = 0;
+    bool recordsFrameCosts_ = false;
+    std::vector<float> frameCosts_;
     bool running_ = true;
     bool terminated_ = false;  // the delegate's terminate ran (it runs once)
     int status_ = 0;

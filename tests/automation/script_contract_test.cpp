@@ -128,13 +128,20 @@ TEST(ScriptContract, TimedemoPrintsOneLineOfFigures) {
 
     const std::regex line(
         "frames=([0-9]+) virtual_s=([0-9.]+) wall_s=([0-9.]+) fps=([0-9.]+) "
-        "update_ms=([0-9.]+) render_ms=([0-9.]+) peak_rss_kb=([0-9]+)\n");
+        "update_ms=([0-9.]+) render_ms=([0-9.]+) p99_ms=([0-9.]+) max_ms=([0-9.]+) "
+        "peak_rss_kb=([0-9]+)\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(run.out, m, line)) << run.out;
     // Two seconds of hold, then 60 frames a second of virtual time.
     EXPECT_NEAR(std::stod(m[1]), 120, 2);
     EXPECT_NEAR(std::stod(m[2]), 4.0, 0.02);
-    EXPECT_GT(std::stol(m[7]), 0);
+    // The slowest frame bounds the 99th percentile, which bounds the mean frame from above
+    // only loosely; both are of the same frames as the means.
+    const double mean = std::stod(m[5]) + std::stod(m[6]);
+    EXPECT_GT(std::stod(m[7]), 0);
+    EXPECT_LE(std::stod(m[7]), std::stod(m[8]));
+    EXPECT_GE(std::stod(m[8]) + 0.001, mean);
+    EXPECT_GT(std::stol(m[9]), 0);
 }
 
 TEST(ScriptContract, TheSameSeedAndScriptGiveTheSameRaceFrameForFrame) {
