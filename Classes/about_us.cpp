@@ -1,11 +1,7 @@
 #include "about_us.h"
 
 std::shared_ptr<engine::Scene> about_us::scene() {
-    auto scene = engine::Scene::create();
-    auto layer = std::make_shared<about_us>();
-    layer->init();
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::withLayer<about_us>();
 }
 
 bool about_us::init() {

@@ -1,6 +1,5 @@
 #include "choosecar.h"
 
-#include "screen_views.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_image.h"
 #include "views/ui_image_view.h"
@@ -15,43 +14,32 @@ constexpr const char* kColours[] = {"red", "green", "yellow"};
 }  // namespace
 
 std::shared_ptr<engine::Scene> choosecar::scene() {
-    auto scene = engine::Scene::create();
-    auto layer = std::make_shared<choosecar>();
-    layer->init();
-    scene->addChild(layer);
-    return scene;
-}
-
-choosecar::~choosecar() {
-    screen_views::dropRootView(myview);
+    return engine::Scene::withLayer<choosecar>();
 }
 
 bool choosecar::init() {
-    app = vantrelAppDelegate::shared();
+    attachViews();
     arrCar = {"Red_car.png", "Green_car.png", "Yellow_car.png"};
 
-    myview = screen_views::attachRootView();
     myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
                                                   views::UIImage::imageNamed("menu_blank.png")));
     myview->addSubview(views::UIImageView::create({{10, 145}, {300, 190}},
                                                   views::UIImage::imageNamed("car_stage.png")));
 
-    myview->addSubview(
-        screen_views::customButton({{123, 420}, {74, 27}}, "ok_button.png",
-                                   [this](views::UIControl* sender) { button3Tapped(sender); }));
+    myview->addSubview(customButton({{123, 420}, {74, 27}}, "ok_button.png",
+                                    [this](views::UIControl* sender) { button3Tapped(sender); }));
 
-    btnCar =
-        screen_views::customButton({{65, 150}, {190, 140}}, arrCar[0],
-                                   [this](views::UIControl* sender) { choosecarTapped(sender); });
+    btnCar = customButton({{65, 150}, {190, 140}}, arrCar[0],
+                          [this](views::UIControl* sender) { choosecarTapped(sender); });
     myview->addSubview(btnCar);
 
     auto arrowAction = [this](views::UIControl* sender) { actionNextPrevious(sender); };
-    btnPre = screen_views::customButton({{110, 290}, {40, 40}}, "previous.png", arrowAction);
+    btnPre = customButton({{110, 290}, {40, 40}}, "previous.png", arrowAction);
     btnPre->setTag(kPreviousTag);
     btnPre->setEnabled(false);
     myview->addSubview(btnPre);
 
-    btnNext = screen_views::customButton({{170, 290}, {40, 40}}, "next.png", arrowAction);
+    btnNext = customButton({{170, 290}, {40, 40}}, "next.png", arrowAction);
     btnNext->setTag(kNextTag);
     btnNext->setEnabled(true);
     myview->addSubview(btnNext);
@@ -132,20 +120,15 @@ void choosecar::leave() {
     btnCar.reset();
     btnPre.reset();
     btnNext.reset();
-    screen_views::leaveForMenu(myview);
+    leaveForMenu();
 }
 
-bool choosecar::keyPressed(platform::Key key) {
-    if (screen_views::isOkKey(key)) {
-        button3Tapped(nullptr);
-        return true;
-    }
-    return engine::Layer::keyPressed(key);
+bool choosecar::pressOk() {
+    button3Tapped(nullptr);
+    return true;
 }
 
-void choosecar::describeFields(engine::NodeFieldVisitor& visitor) const {
-    screen_views::describeApp(visitor, app);
-    visitor.field("myview", myview.get());
+void choosecar::describeScreenFields(engine::NodeFieldVisitor& visitor) const {
     visitor.field("arrCar", arrCar);
     visitor.field("btnCar", btnCar.get());
     visitor.field("btnPre", btnPre.get());

@@ -6,17 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/layer.h"
-#include "engine/scene.h"
+#include "view_screen.h"
 #include "views/ui_button.h"
-#include "views/ui_view.h"
 
-class vantrelAppDelegate;
-
-class choosecar : public engine::Layer {
+class choosecar : public view_screen {
 public:
     static std::shared_ptr<engine::Scene> scene();
-    ~choosecar() override;
 
     /// Builds the screen; it always opens on the red car, whatever colour is stored.
     bool init();
@@ -31,20 +26,17 @@ public:
     /// OK: leaves for the main menu without storing anything.
     void button3Tapped(views::UIControl* sender);
 
-    /// Escape or the gamepad's B is OK.
-    bool keyPressed(platform::Key key) override;
     std::string className() const override { return "choosecar"; }
-    void describeFields(engine::NodeFieldVisitor& visitor) const override;
 
 private:
+    bool pressOk() override;
+    void describeScreenFields(engine::NodeFieldVisitor& visitor) const override;
     /// The position in arrCar of the car on show, told by the car button's picture; -1 when
     /// it shows none of them.
     int carOnShow() const;
     void showCar(int position);
     void leave();
 
-    vantrelAppDelegate* app = nullptr;
-    std::shared_ptr<views::UIView> myview;
     std::vector<std::string> arrCar;
     std::shared_ptr<views::UIButton> btnCar;
     std::shared_ptr<views::UIButton> btnPre;

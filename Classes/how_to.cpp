@@ -1,11 +1,7 @@
 #include "how_to.h"
 
 std::shared_ptr<engine::Scene> how_to::scene() {
-    auto scene = engine::Scene::create();
-    auto layer = std::make_shared<how_to>();
-    layer->init();
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::withLayer<how_to>();
 }
 
 bool how_to::init() {

@@ -6,12 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/layer.h"
-#include "engine/scene.h"
+#include "view_screen.h"
 #include "views/ui_control.h"
-#include "views/ui_view.h"
-
-class vantrelAppDelegate;
 
 /// What tells one information screen from another.
 struct InfoPageLayout {
@@ -25,22 +21,13 @@ struct InfoPageLayout {
     float contentHeight = 0;
 };
 
-class info_screen : public engine::Layer {
+class info_screen : public view_screen {
 public:
-    ~info_screen() override;
-
     /// OK: leaves for the main menu.
     void button3Tapped(views::UIControl* sender);
-
-    /// Escape or the gamepad's B is OK.
-    bool keyPressed(platform::Key key) override;
-    void describeFields(engine::NodeFieldVisitor& visitor) const override;
 
 protected:
     /// Builds the screen with the given pictures.
     bool initWithLayout(const InfoPageLayout& layout);
-
-private:
-    vantrelAppDelegate* app = nullptr;
-    std::shared_ptr<views::UIView> myview;
+    bool pressOk() override;
 };

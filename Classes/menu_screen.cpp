@@ -7,8 +7,6 @@
 #include "engine/sprite.h"
 #include "how_to.h"
 #include "setscreen.h"
-#include "vantrelAppDelegate.h"
-#include "views/ui_button.h"
 #include "views/ui_image.h"
 
 namespace {
@@ -33,59 +31,32 @@ constexpr MenuButton kButtons[] = {
 }  // namespace
 
 std::shared_ptr<engine::Scene> menu_screen::scene() {
-    auto scene = engine::Scene::create();
-    auto layer = std::make_shared<menu_screen>();
-    layer->init();
-    scene->addChild(layer);
-    return scene;
-}
-
-menu_screen::~menu_screen() {
-    // Left without a button (the application ending): the buttons must not outlive us.
-    if (myview)
-        myview->removeFromSuperview();
+    return engine::Scene::withLayer<menu_screen>();
 }
 
 bool menu_screen::init() {
     engine::Director& director = engine::Director::sharedDirector();
     const engine::Size win = director.winSize();
 
-    app = vantrelAppDelegate::shared();
-
-    views::UIView* glView = director.openGLView();
-    if (glView != nullptr)
+    if (views::UIView* glView = director.openGLView())
         glView->setUserInteractionEnabled(true);
 
     auto background = engine::Sprite::create("menu_blank.png", engine::Rect{{0, 0}, {320, 480}});
     background->setPosition({win.width / 2, win.height / 2});
     addChild(background);
 
-    myview = views::UIView::create(platform::makeRect(0, 0, 320, 480));
-    if (glView != nullptr)
-        glView->addSubview(myview);
+    attachViews();
 
     for (const MenuButton& spec : kButtons) {
-        auto button = views::UIButton::buttonWithTypeCustom();
-        button->setFrame(platform::makeRect(22, spec.y, 215, 53));
-        button->setBackgroundColor(views::UIColor::clearColor());
-        button->setBackgroundImage(views::UIImage::imageNamed(spec.normalImage),
-                                   views::UIControlState::Normal);
+        auto action = spec.action;
+        auto button =
+            customButton(platform::makeRect(22, spec.y, 215, 53), spec.normalImage,
+                         [this, action](views::UIControl* sender) { (this->*action)(sender); });
         button->setBackgroundImage(views::UIImage::imageNamed(spec.highlightedImage),
                                    views::UIControlState::Highlighted);
-        auto action = spec.action;
-        button->addTarget([this, action](views::UIControl* sender) { (this->*action)(sender); },
-                          views::UIControlEvent::TouchUpInside);
         myview->addSubview(button);
     }
     return true;
-}
-
-void menu_screen::leaveFor(std::shared_ptr<engine::Scene> (*nextScene)()) {
-    if (myview) {
-        myview->removeFromSuperview();
-        myview.reset();
-    }
-    engine::Director::sharedDirector().replaceScene(nextScene());
 }
 
 void menu_screen::button1Tapped(views::UIControl*) {
@@ -102,13 +73,4 @@ void menu_screen::button4Tapped(views::UIControl*) {
 }
 void menu_screen::button5Tapped(views::UIControl*) {
     leaveFor(&about_us::scene);
-}
-
-void menu_screen::describeFields(engine::NodeFieldVisitor& visitor) const {
-    if (app != nullptr) {
-        visitor.field("app", std::string_view("vantrelAppDelegate"));
-    } else {
-        visitor.nullField("app");
-    }
-    visitor.field("myview", myview.get());
 }

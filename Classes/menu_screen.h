@@ -6,21 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/layer.h"
-#include "engine/scene.h"
-#include "views/ui_view.h"
-
-class vantrelAppDelegate;
+#include "view_screen.h"
 
 namespace views {
 class UIControl;
 }
 
-class menu_screen : public engine::Layer {
+class menu_screen : public view_screen {
 public:
     /// A new scene holding a new menu.
     static std::shared_ptr<engine::Scene> scene();
-    ~menu_screen() override;
 
     /// Builds the screen; called once, by scene().
     bool init();
@@ -33,11 +28,4 @@ public:
     void button5Tapped(views::UIControl* sender);  // about
 
     std::string className() const override { return "menu_screen"; }
-    void describeFields(engine::NodeFieldVisitor& visitor) const override;
-
-private:
-    void leaveFor(std::shared_ptr<engine::Scene> (*nextScene)());
-
-    vantrelAppDelegate* app = nullptr;      // not owned
-    std::shared_ptr<views::UIView> myview;  // the parent of the buttons, until the menu is left
 };

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "screen_views.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_color.h"
 #include "views/ui_image.h"
@@ -33,25 +32,15 @@ std::shared_ptr<views::UILabel> rowLabel(platform::Rect frame, views::UITextAlig
 }  // namespace
 
 std::shared_ptr<engine::Scene> score_screen::scene() {
-    auto scene = engine::Scene::create();
-    auto layer = std::make_shared<score_screen>();
-    layer->init();
-    scene->addChild(layer);
-    return scene;
-}
-
-score_screen::~score_screen() {
-    screen_views::dropRootView(myview);
+    return engine::Scene::withLayer<score_screen>();
 }
 
 bool score_screen::init() {
-    app = vantrelAppDelegate::shared();
-    myview = screen_views::attachRootView();
+    attachViews();
     myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
                                                   views::UIImage::imageNamed("socrebg4.png")));
-    myview->addSubview(
-        screen_views::customButton({{1.5f, 420}, {74, 27}}, "ok_button.png",
-                                   [this](views::UIControl* sender) { button3Tapped(sender); }));
+    myview->addSubview(customButton({{1.5f, 420}, {74, 27}}, "ok_button.png",
+                                    [this](views::UIControl* sender) { button3Tapped(sender); }));
 
     homeTable = views::UITableView::create({{85, 186}, {210, 261}}, views::UITableViewStyle::Plain);
     homeTable->setDelegate(weakAs<views::UITableViewDelegate>());
@@ -67,7 +56,7 @@ void score_screen::button3Tapped(views::UIControl*) {
     if (!myview)
         return;
     homeTable.reset();
-    screen_views::leaveForMenu(myview);
+    leaveForMenu();
 }
 
 void score_screen::removeAllSubviewFrom(views::UIView& view) {
@@ -101,16 +90,11 @@ std::shared_ptr<views::UITableViewCell> score_screen::cellForRowAtIndexPath(
     return cell;
 }
 
-bool score_screen::keyPressed(platform::Key key) {
-    if (screen_views::isOkKey(key)) {
-        button3Tapped(nullptr);
-        return true;
-    }
-    return engine::Layer::keyPressed(key);
+bool score_screen::pressOk() {
+    button3Tapped(nullptr);
+    return true;
 }
 
-void score_screen::describeFields(engine::NodeFieldVisitor& visitor) const {
-    screen_views::describeApp(visitor, app);
-    visitor.field("myview", myview.get());
+void score_screen::describeScreenFields(engine::NodeFieldVisitor& visitor) const {
     visitor.field("homeTable", homeTable.get());
 }

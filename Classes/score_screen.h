@@ -6,20 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/layer.h"
-#include "engine/scene.h"
+#include "view_screen.h"
 #include "views/ui_control.h"
 #include "views/ui_table_view.h"
 #include "views/ui_view.h"
 
-class vantrelAppDelegate;
-
-class score_screen : public engine::Layer,
+class score_screen : public view_screen,
                      public views::UITableViewDataSource,
                      public views::UITableViewDelegate {
 public:
     static std::shared_ptr<engine::Scene> scene();
-    ~score_screen() override;
 
     bool init();
 
@@ -38,13 +34,11 @@ public:
     std::shared_ptr<views::UITableViewCell> cellForRowAtIndexPath(views::UITableView& table,
                                                                   views::NSIndexPath path) override;
 
-    /// Escape or the gamepad's B is OK.
-    bool keyPressed(platform::Key key) override;
     std::string className() const override { return "score_screen"; }
-    void describeFields(engine::NodeFieldVisitor& visitor) const override;
 
 private:
-    vantrelAppDelegate* app = nullptr;
-    std::shared_ptr<views::UIView> myview;
+    bool pressOk() override;
+    void describeScreenFields(engine::NodeFieldVisitor& visitor) const override;
+
     std::shared_ptr<views::UITableView> homeTable;
 };

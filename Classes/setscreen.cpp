@@ -1,7 +1,6 @@
 #include "setscreen.h"
 
 #include "engine/director.h"
-#include "screen_views.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_color.h"
 #include "views/ui_image.h"
@@ -18,20 +17,11 @@ engine::AudioPlayer& audio() {
 }  // namespace
 
 std::shared_ptr<engine::Scene> setscreen::scene() {
-    auto scene = engine::Scene::create();
-    auto layer = std::make_shared<setscreen>();
-    layer->init();
-    scene->addChild(layer);
-    return scene;
-}
-
-setscreen::~setscreen() {
-    screen_views::dropRootView(myview);
+    return engine::Scene::withLayer<setscreen>();
 }
 
 bool setscreen::init() {
-    app = vantrelAppDelegate::shared();
-    myview = screen_views::attachRootView();
+    attachViews();
     myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
                                                   views::UIImage::imageNamed("setting_bg.png")));
 
@@ -61,9 +51,9 @@ bool setscreen::init() {
     myview->addSubview(Volume_Slider);
 
     auto volumeAction = [this](views::UIControl*) { actionOfVolumeButton(); };
-    btnVolumeOn = screen_views::customButton({{25, 105}, {174, 23}}, "", volumeAction);
+    btnVolumeOn = customButton({{25, 105}, {174, 23}}, "", volumeAction);
     myview->addSubview(btnVolumeOn);
-    btnVolumeOnImage = screen_views::customButton({{218, 100}, {32, 32}}, "", volumeAction);
+    btnVolumeOnImage = customButton({{218, 100}, {32, 32}}, "", volumeAction);
     myview->addSubview(btnVolumeOnImage);
     if (sound == "YES") {
         give(btnVolumeOn, "sound_on.png");
@@ -74,9 +64,9 @@ bool setscreen::init() {
     }
 
     auto vibrateAction = [this](views::UIControl*) { actionOfVibrateButton(); };
-    btnVibrateOn = screen_views::customButton({{25, 250}, {229, 29}}, "", vibrateAction);
+    btnVibrateOn = customButton({{25, 250}, {229, 29}}, "", vibrateAction);
     myview->addSubview(btnVibrateOn);
-    btnVibrateOnImage = screen_views::customButton({{260, 249}, {32, 32}}, "", vibrateAction);
+    btnVibrateOnImage = customButton({{260, 249}, {32, 32}}, "", vibrateAction);
     myview->addSubview(btnVibrateOnImage);
     if (vibration == "YES") {
         give(btnVibrateOn, "vibration_on.png");
@@ -86,9 +76,8 @@ bool setscreen::init() {
         give(btnVibrateOnImage, "off_icon.png");
     }
 
-    myview->addSubview(
-        screen_views::customButton({{123, 315}, {74, 27}}, "ok_button.png",
-                                   [this](views::UIControl* sender) { btnOkTapped(sender); }));
+    myview->addSubview(customButton({{123, 315}, {74, 27}}, "ok_button.png",
+                                    [this](views::UIControl* sender) { btnOkTapped(sender); }));
     return true;
 }
 
@@ -162,20 +151,15 @@ void setscreen::btnOkTapped(views::UIControl*) {
     btnVibrateOn.reset();
     btnVibrateOnImage.reset();
     Volume_Slider.reset();
-    screen_views::leaveForMenu(myview);
+    leaveForMenu();
 }
 
-bool setscreen::keyPressed(platform::Key key) {
-    if (screen_views::isOkKey(key)) {
-        btnOkTapped(nullptr);
-        return true;
-    }
-    return engine::Layer::keyPressed(key);
+bool setscreen::pressOk() {
+    btnOkTapped(nullptr);
+    return true;
 }
 
-void setscreen::describeFields(engine::NodeFieldVisitor& visitor) const {
-    screen_views::describeApp(visitor, app);
-    visitor.field("myview", myview.get());
+void setscreen::describeScreenFields(engine::NodeFieldVisitor& visitor) const {
     visitor.field("btnVolumeOn", btnVolumeOn.get());
     visitor.field("btnVolumeOnImage", btnVolumeOnImage.get());
     visitor.field("btnVibrateOn", btnVibrateOn.get());

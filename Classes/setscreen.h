@@ -6,18 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/layer.h"
-#include "engine/scene.h"
+#include "view_screen.h"
 #include "views/ui_button.h"
 #include "views/ui_slider.h"
-#include "views/ui_view.h"
 
-class vantrelAppDelegate;
-
-class setscreen : public engine::Layer {
+class setscreen : public view_screen {
 public:
     static std::shared_ptr<engine::Scene> scene();
-    ~setscreen() override;
 
     /// Builds the screen from the stored settings. A switch stored as neither "YES" nor "NO"
     /// shows blank buttons; a volume outside 0..1 shows clamped but is not written back.
@@ -32,17 +27,14 @@ public:
     /// OK: saves the settings at once and leaves for the main menu.
     void btnOkTapped(views::UIControl* sender);
 
-    /// Escape or the gamepad's B is OK.
-    bool keyPressed(platform::Key key) override;
     std::string className() const override { return "setscreen"; }
-    void describeFields(engine::NodeFieldVisitor& visitor) const override;
 
 private:
+    bool pressOk() override;
+    void describeScreenFields(engine::NodeFieldVisitor& visitor) const override;
     static bool shows(const std::shared_ptr<views::UIButton>& button, const std::string& image);
     static void give(const std::shared_ptr<views::UIButton>& button, const std::string& image);
 
-    vantrelAppDelegate* app = nullptr;
-    std::shared_ptr<views::UIView> myview;
     std::shared_ptr<views::UIButton> btnVolumeOn;
     std::shared_ptr<views::UIButton> btnVolumeOnImage;
     std::shared_ptr<views::UIButton> btnVibrateOn;
