@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/documents.h"
+#include "platform/version.h"
 
 namespace views {
 
@@ -15,7 +16,6 @@ UIApplication* gInstance = nullptr;
 
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kLongestStep = 0.25;  // a stall (debugger, drag) must not become one huge step
-constexpr const char* kVersion = "0.1.0";
 
 std::map<std::string, DelegateFactory>& delegateClasses() {
     static std::map<std::string, DelegateFactory> classes;
@@ -225,7 +225,7 @@ int UIApplicationMain(int argc, char** argv, const char* /*principalClassName*/,
         return 0;
     }
     if (options.version) {
-        std::printf("vantrel %s\n", kVersion);
+        std::printf("vantrel %s\n", platform::kVersion);
         return 0;
     }
     if (options.headless)

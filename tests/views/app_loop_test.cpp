@@ -217,14 +217,14 @@ TEST_F(MainTest, ExitStatusesBeforeTheGameStarts) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* out;
+        std::string out;
         const char* err;
     };
     const Case cases[] = {
         {{"--no-such-flag"}, 2, "", "vantrel: "},
         {{"--seed", "many"}, 2, "", "--help"},
         {{"--help"}, 0, "--headless", ""},
-        {{"--version"}, 0, "vantrel 0.1.0\n", ""},
+        {{"--version"}, 0, std::string("vantrel ") + VANTREL_PROJECT_VERSION + "\n", ""},
         {{"--headless", "--resources", "/no/such/folder"}, 1, "", "vantrel: "},
     };
     for (const Case& c : cases) {
