@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 
@@ -69,20 +70,23 @@ std::optional<std::filesystem::path> resourcesFolder(
                             "--resources DIR.");
         return std::nullopt;
     }
-    const std::filesystem::path installed = VANTREL_INSTALLED_RESOURCES;
-    if (isFolder(installed))
-        return installed;
-    // A relocated install: <prefix>/bin/vantrel next to <prefix>/share/vantrel/Resources.
-    if (const auto bin = executableFolder()) {
-        const auto relocated = (*bin / ".." / "share" / "vantrel" / "Resources").lexically_normal();
-        if (isFolder(relocated))
-            return relocated;
+    // Installed: <prefix>/games/vantrel beside <prefix>/share/games/vantrel, wherever the
+    // prefix is (an unpacked package, a moved install); then the configured prefix; then,
+    // for a binary that was never installed, the source tree (left out of packaged builds).
+    std::vector<std::filesystem::path> candidates;
+    if (const auto bin = executableFolder())
+        candidates.push_back((*bin / VANTREL_RESOURCES_FROM_BINARY).lexically_normal());
+    candidates.emplace_back(VANTREL_INSTALLED_RESOURCES);
+    if (const std::filesystem::path source = VANTREL_SOURCE_RESOURCES; !source.empty())
+        candidates.push_back(source);
+    std::string looked;
+    for (const auto& candidate : candidates) {
+        if (isFolder(candidate))
+            return candidate;
+        looked += (looked.empty() ? "" : ", ") + candidate.string();
     }
-    const std::filesystem::path source = VANTREL_SOURCE_RESOURCES;
-    if (isFolder(source))
-        return source;
-    setError(error, "no resources folder (looked in " + installed.string() + " and " +
-                        source.string() + "). Install the game or give --resources DIR.");
+    setError(error, "no resources folder (looked in " + looked +
+                        "). Install the game or give --resources DIR.");
     return std::nullopt;
 }
 

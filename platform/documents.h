@@ -12,8 +12,9 @@ namespace platform {
 std::optional<std::filesystem::path> documentsFolder(
     const std::optional<std::filesystem::path>& override, std::string* error = nullptr);
 
-/// The resources folder: `override` when given, else the installed share/vantrel/Resources,
-/// else the source tree's Resources/. nullopt (with `error` set) when none exists.
+/// The resources folder: `override` when given, else the installed share/games/vantrel found
+/// relative to the running binary, else the one of the configured install prefix, else the
+/// source tree's Resources/. nullopt (with `error` set) when none exists.
 std::optional<std::filesystem::path> resourcesFolder(
     const std::optional<std::filesystem::path>& override, std::string* error = nullptr);
 

@@ -29,6 +29,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 "$root/scripts/check-layers.sh"
 "$root/scripts/check-format.sh"
 
+# ---- Debian package: builds build/vantrel_<version>_amd64.deb, runs lintian,
+# desktop-file-validate, appstreamcli and man on it, and plays the unpacked game headless.
+"$root/scripts/check-package.sh"
+# ---- end of the Debian package block
+
 # Fuzzing: clang, the whole tree built for coverage and the sanitizers; each target runs
 # briefly from the checked-in seeds with a fixed random seed, so a run is repeatable (what it
 # learns stays in the build folder's corpus).
