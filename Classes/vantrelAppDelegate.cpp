@@ -2,12 +2,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <system_error>
 
 #include "engine/director.h"
 #include "menu_screen.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
+#include "score_board.h"
 
 namespace {
 
@@ -23,19 +26,76 @@ std::optional<std::string> stringAt(const platform::PlistValue& dict, std::strin
     return value->string;
 }
 
-// The string entries of the array under key (other kinds skipped), or absent when the key
-// is missing or holds no array.
-std::optional<std::vector<std::string>> stringsAt(const platform::PlistValue& dict,
-                                                  std::string_view key) {
-    const platform::PlistValue* value = dict.find(key);
-    if (value == nullptr || !value->isArray())
-        return std::nullopt;
-    std::vector<std::string> strings;
-    for (const platform::PlistValue& item : value->array) {
-        if (item.isString())
-            strings.push_back(item.string);
+// XML text can never hold a NUL byte, so a text file with one is no property list (and the
+// property-list library trips over NULs inside strings).
+bool isCorruptText(std::string_view bytes) {
+    const bool binary = bytes.substr(0, 6) == "bplist";
+    return !binary && bytes.find('\0') != std::string_view::npos;
+}
+
+// The score board of a saved dictionary. Row i is score i and name i: a row whose score or
+// name is of another kind than a string is dropped whole, so every name keeps its own score,
+// and lists of different lengths (a hand-edited file) keep only the rows that have both.
+struct Board {
+    std::vector<std::string> scores;
+    std::vector<std::string> names;
+};
+
+Board boardOf(const platform::PlistValue& dict) {
+    Board board;
+    const platform::PlistValue* scores = dict.find("score");
+    const platform::PlistValue* names = dict.find("playerName");
+    if (scores == nullptr || names == nullptr || !scores->isArray() || !names->isArray())
+        return board;
+    const std::size_t rows = std::min(scores->array.size(), names->array.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (scores->array[i].isString() && names->array[i].isString()) {
+            board.scores.push_back(scores->array[i].string);
+            board.names.push_back(names->array[i].string);
+        }
     }
-    return strings;
+    return board;
+}
+
+// What a saved file holds for the store: nothing yet, a dictionary, or something unreadable.
+struct StoreFile {
+    enum class State { Missing, Readable, Unreadable } state = State::Missing;
+    bool regular = false;  // a regular file (only those are kept aside)
+    std::string reason;    // why it is unreadable
+    std::optional<platform::PlistValue> dict;
+};
+
+StoreFile readStoreFile(const std::filesystem::path& path) {
+    StoreFile file;
+    platform::FileProblem problem;
+    std::optional<std::string> bytes = platform::readFile(path, kMaxDataFileBytes, &problem);
+    if (!bytes) {
+        if (problem.check != platform::FileCheck::Missing) {
+            file.state = StoreFile::State::Unreadable;
+            file.regular = problem.check != platform::FileCheck::NotRegular;
+            file.reason = problem.reason;
+        }
+        return file;
+    }
+    file.state = StoreFile::State::Unreadable;
+    file.regular = true;
+    std::optional<platform::PlistValue> root;
+    if (!isCorruptText(*bytes))
+        root = platform::parsePlist(*bytes);
+    if (!root) {
+        file.reason = "it is not a property list";
+    } else if (!root->isDict()) {
+        file.reason = "its root is not a dictionary";
+    } else {
+        file.state = StoreFile::State::Readable;
+        file.dict = std::move(*root);
+    }
+    return file;
+}
+
+// A volume that is not a finite number counts as no number at all.
+float finiteOrZero(float value) {
+    return std::isfinite(value) ? value : 0.0f;
 }
 
 platform::PlistValue stringArray(const std::vector<std::string>& strings) {
@@ -53,13 +113,6 @@ std::string fixedSix(double value) {
     if (ec != std::errc())
         return "0.000000";
     return std::string(buffer, end);
-}
-
-// XML text can never hold a NUL byte, so a text file with one is no property list (and the
-// property-list library trips over NULs inside strings).
-bool isCorruptText(std::string_view bytes) {
-    const bool binary = bytes.substr(0, 6) == "bplist";
-    return !binary && bytes.find('\0') != std::string_view::npos;
 }
 
 bool isSpace(char c) {
@@ -112,6 +165,7 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
 
     arrScore_.clear();
     arrPlayerName_.clear();
+    removeInterruptedSaves();
     readData();
     applyDefaults();
 
@@ -179,37 +233,32 @@ std::string vantrelAppDelegate::SetDataFilePath() const {
 
 void vantrelAppDelegate::readData() {
     const std::string path = SetDataFilePath();
-    std::error_code ec;
-    const bool exists = !path.empty() && std::filesystem::exists(path, ec);
+    StoreFile file;
+    if (!path.empty())
+        file = readStoreFile(path);
 
     dict_.reset();
-    if (exists) {
-        // Not a readable property list with a dictionary at its root: no dictionary at all.
-        std::optional<std::string> bytes = platform::readFile(path, kMaxDataFileBytes);
-        if (bytes && !isCorruptText(*bytes)) {
-            std::optional<platform::PlistValue> root = platform::parsePlist(*bytes);
-            if (root && root->isDict())
-                dict_ = std::move(*root);
-        }
-    } else {
+    if (file.state == StoreFile::State::Readable) {
+        dict_ = std::move(file.dict);
+    } else if (file.state == StoreFile::State::Missing) {
         dict_ = platform::PlistValue::makeDict();
     }
-    if (!dict_)
+    if (!dict_) {
+        // Not a readable property list with a dictionary at its root: nothing is read. The
+        // first save keeps the file aside before replacing it.
+        rememberBaseline();
         return;
+    }
 
     // A value of another kind than the file format gives counts as absent.
     carcolor_ = stringAt(*dict_, "selectedCarColor");
     vswitch_ = stringAt(*dict_, "vivrate");
     sswitch_ = stringAt(*dict_, "sound");
     locslide_ = stringAt(*dict_, "slide");
-    arrScore_ = stringsAt(*dict_, "score").value_or(std::vector<std::string>{});
-    arrPlayerName_ = stringsAt(*dict_, "playerName").value_or(std::vector<std::string>{});
-
-    // Row i is name i and score i: a hand-edited file with lists of different lengths keeps
-    // only the rows that have both.
-    const std::size_t rows = std::min(arrScore_.size(), arrPlayerName_.size());
-    arrScore_.resize(rows);
-    arrPlayerName_.resize(rows);
+    Board board = boardOf(*dict_);
+    arrScore_ = std::move(board.scores);
+    arrPlayerName_ = std::move(board.names);
+    rememberBaseline();
 }
 
 void vantrelAppDelegate::applyDefaults() {
@@ -221,25 +270,149 @@ void vantrelAppDelegate::applyDefaults() {
         sswitch_ = "YES";
     if (!locslide_)
         locslide_ = "0.5";
-    slidevalue_ = floatValue(*locslide_);
+    slidevalue_ = finiteOrZero(floatValue(*locslide_));
+    rememberBaseline();
+}
+
+void vantrelAppDelegate::rememberBaseline() {
+    baseline_ = Baseline{carcolor_, vswitch_, sswitch_, slidevalue_, arrScore_, arrPlayerName_};
 }
 
 void vantrelAppDelegate::writeDataToFile() {
-    locslide_ = fixedSix(static_cast<double>(slidevalue_));
+    const std::string path = SetDataFilePath();
+    // The file itself, through a symbolic link, so the link stays one and the lock is the
+    // one every copy reaching that file takes.
+    std::filesystem::path target;
+    platform::FolderLock lock;
+    StoreFile onDisk;
+    if (!path.empty()) {
+        target = platform::writeTarget(path);
+        lock = platform::FolderLock::acquire(target.parent_path());
+        onDisk = readStoreFile(target);
+        if (onDisk.state == StoreFile::State::Unreadable && onDisk.regular &&
+            !keepUnreadable(target, onDisk.reason)) {
+            return;
+        }
+    }
+    const platform::PlistValue* disk = onDisk.dict ? &*onDisk.dict : nullptr;
+
+    // A setting this copy left as it found it takes what the file holds now, which another
+    // copy may have changed meanwhile.
+    auto setting = [&](const std::optional<std::string>& mine,
+                       const std::optional<std::string> Baseline::*loaded,
+                       std::string_view key) -> std::string {
+        const bool changed = !baseline_ || mine != (*baseline_).*loaded;
+        if (!changed && disk != nullptr) {
+            if (std::optional<std::string> theirs = stringAt(*disk, key))
+                return *theirs;
+        }
+        return mine.value_or("");
+    };
+    const std::string carcolor = setting(carcolor_, &Baseline::carcolor, "selectedCarColor");
+    const std::string vswitch = setting(vswitch_, &Baseline::vswitch, "vivrate");
+    const std::string sswitch = setting(sswitch_, &Baseline::sswitch, "sound");
+    float slide = finiteOrZero(slidevalue_);
+    if (baseline_ && slidevalue_ == baseline_->slidevalue && disk != nullptr) {
+        if (std::optional<std::string> theirs = stringAt(*disk, "slide"))
+            slide = finiteOrZero(floatValue(*theirs));
+    }
+    const std::string slideText = fixedSix(static_cast<double>(slide));
+
+    // The board: the file's, with every row this copy recorded since it loaded or last saved
+    // recorded into it again.
+    Board board = disk != nullptr ? boardOf(*disk) : Board{};
+    std::vector<std::string> before = baseline_ ? baseline_->arrScore : std::vector<std::string>{};
+    std::vector<std::string> beforeNames =
+        baseline_ ? baseline_->arrPlayerName : std::vector<std::string>{};
+    const std::size_t rows = std::min(arrScore_.size(), arrPlayerName_.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        bool known = false;
+        for (std::size_t j = 0; j < before.size() && j < beforeNames.size(); ++j) {
+            if (before[j] == arrScore_[i] && beforeNames[j] == arrPlayerName_[i]) {
+                // Each loaded row accounts for one row of ours.
+                before.erase(before.begin() + static_cast<std::ptrdiff_t>(j));
+                beforeNames.erase(beforeNames.begin() + static_cast<std::ptrdiff_t>(j));
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            score_board::recordScore(board.scores, board.names, arrScore_[i], arrPlayerName_[i]);
+    }
 
     dict_ = platform::PlistValue::makeDict();
-    dict_->set("selectedCarColor", platform::PlistValue::makeString(carcolor_.value_or("")));
-    dict_->set("vivrate", platform::PlistValue::makeString(vswitch_.value_or("")));
-    dict_->set("sound", platform::PlistValue::makeString(sswitch_.value_or("")));
-    dict_->set("slide", platform::PlistValue::makeString(*locslide_));
-    dict_->set("score", stringArray(arrScore_));
-    dict_->set("playerName", stringArray(arrPlayerName_));
+    dict_->set("selectedCarColor", platform::PlistValue::makeString(carcolor));
+    dict_->set("vivrate", platform::PlistValue::makeString(vswitch));
+    dict_->set("sound", platform::PlistValue::makeString(sswitch));
+    dict_->set("slide", platform::PlistValue::makeString(slideText));
+    dict_->set("score", stringArray(board.scores));
+    dict_->set("playerName", stringArray(board.names));
 
+    if (path.empty())
+        return;  // nowhere to save (the launch said so)
+    std::string error;
+    if (!platform::writeFileAtomically(target, platform::toPlistXml(*dict_), &error)) {
+        // What this copy changed stays pending in memory for the next save.
+        std::fprintf(stderr,
+                     "vantrel: could not save the settings and scores to %s (%s); the file "
+                     "keeps what it held before\n",
+                     target.c_str(), error.c_str());
+        return;
+    }
+    locslide_ = slideText;
+    arrScore_ = std::move(board.scores);
+    arrPlayerName_ = std::move(board.names);
+    rememberBaseline();
+}
+
+bool vantrelAppDelegate::keepUnreadable(const std::filesystem::path& file,
+                                        const std::string& reason) {
+    const std::filesystem::path aside = file.string() + ".unreadable";
+    std::string error;
+    const platform::Kept kept = platform::keepAside(file, aside, &error);
+    if (kept == platform::Kept::Failed) {
+        std::fprintf(stderr,
+                     "vantrel: could not read the saved settings and scores %s (%s) nor keep a "
+                     "copy of it as %s (%s); it is left as it is and nothing is saved\n",
+                     file.c_str(), reason.c_str(), aside.c_str(), error.c_str());
+        return false;
+    }
+    if (!unreadableReported_) {
+        unreadableReported_ = true;
+        if (kept == platform::Kept::Copy) {
+            std::fprintf(stderr,
+                         "vantrel: could not read the saved settings and scores %s (%s); the "
+                         "game started from the defaults and kept the old file as %s\n",
+                         file.c_str(), reason.c_str(), aside.c_str());
+        } else {
+            std::fprintf(stderr,
+                         "vantrel: could not read the saved settings and scores %s (%s); the "
+                         "game started from the defaults and saves over it (an older unreadable "
+                         "file is kept as %s)\n",
+                         file.c_str(), reason.c_str(), aside.c_str());
+        }
+    }
+    return true;
+}
+
+void vantrelAppDelegate::removeInterruptedSaves() const {
     const std::string path = SetDataFilePath();
     if (path.empty())
         return;
-    // The result is not looked at: a failed write leaves the previous file whole.
-    (void)platform::writeFileAtomically(path, platform::toPlistXml(*dict_));
+    const std::filesystem::path target = platform::writeTarget(path);
+    const std::filesystem::path folder = target.parent_path();
+    // Under the lock: another copy's save in progress has a temporary file too.
+    const platform::FolderLock lock = platform::FolderLock::acquire(folder);
+    if (!lock.held())
+        return;
+    const std::string name = target.filename().string();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (platform::isTemporaryFileOf(entry.path().filename().string(), name)) {
+            std::error_code removeError;
+            std::filesystem::remove(entry.path(), removeError);
+        }
+    }
 }
 
 float vantrelAppDelegate::floatValue(std::string_view text) {

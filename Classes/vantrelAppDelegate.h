@@ -37,11 +37,20 @@ public:
     /// Full path of "SelectedColor.txt" in the Documents folder, computed on every call
     /// (empty when there is no Documents folder).
     std::string SetDataFilePath() const;
-    /// Loads the file into the fields (missing or unreadable: nothing is read).
+    /// Loads the file into the fields (missing or unreadable: nothing is read). What it
+    /// loaded is remembered, so a later save knows what this copy of the game changed.
     void readData();
-    /// Writes the six keys atomically; a failed write leaves the old file whole. Called at
-    /// termination and whenever the store gains something a crash would otherwise lose.
+    /// Writes the six keys atomically, merged with what the file holds by then (another copy
+    /// of the game may have saved since this one loaded): under the folder's lock, the
+    /// settings this copy changed and the scores it added go over the file's, the board
+    /// ranked and cut to five as the race end does. An unreadable file is first kept beside
+    /// it as "SelectedColor.txt.unreadable". A failed write leaves the old file whole and says
+    /// so on standard error. Called at termination and whenever the store gains something a
+    /// crash would otherwise lose.
     void writeDataToFile();
+    /// Removes the temporary files of saves that were cut short (a crash, a kill) beside the
+    /// saved file. Done once at launch, under the same lock as a save.
+    void removeInterruptedSaves() const;
 
     views::UIWindow* window() const { return window_.get(); }
     void setWindow(std::shared_ptr<views::UIWindow> w) { window_ = std::move(w); }
@@ -61,7 +70,8 @@ public:
     const std::vector<std::string>& arrPlayerName() const { return arrPlayerName_; }
     void setArrPlayerName(std::vector<std::string> n) { arrPlayerName_ = std::move(n); }
 
-    /// Applies the launch defaults to every absent setting, then slidevalue from locslide.
+    /// Applies the launch defaults to every absent setting, then slidevalue from locslide
+    /// (a volume that reads as infinite counts as no number: 0.0).
     void applyDefaults();
 
     /// What a text reads as a number: the longest leading decimal number (white space before
@@ -69,6 +79,21 @@ public:
     static float floatValue(std::string_view text);
 
 private:
+    /// The store as this copy last loaded or saved it: what a save compares against to find
+    /// this copy's own changes.
+    struct Baseline {
+        std::optional<std::string> carcolor;
+        std::optional<std::string> vswitch;
+        std::optional<std::string> sswitch;
+        float slidevalue = 0;
+        std::vector<std::string> arrScore;
+        std::vector<std::string> arrPlayerName;
+    };
+    void rememberBaseline();
+    /// Keeps an unreadable saved file beside it before a save replaces it (the oldest such
+    /// copy wins), saying so once. False when no copy could be made: nothing may be saved.
+    bool keepUnreadable(const std::filesystem::path& file, const std::string& reason);
+
     std::shared_ptr<views::UIWindow> window_;
     std::optional<std::string> carcolor_;
     std::optional<platform::PlistValue> dict_;
@@ -80,4 +105,6 @@ private:
     std::vector<std::string> arrPlayerName_;
     // Set for a delegate made with its own Documents folder; else the application's is used.
     std::optional<std::filesystem::path> documentsFolder_;
+    std::optional<Baseline> baseline_;  // absent until something was loaded
+    bool unreadableReported_ = false;
 };

@@ -6,8 +6,11 @@
 //   testgame::GameDir dir;
 //   FaultRun run = runFaulty(dir, script, FaultOptions().withEnv({{"SDL_AUDIODRIVER", "x"}}));
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,18 +73,21 @@ struct FaultRun {
 
 using testgame::standardArgs;
 
-inline FaultRun runFaulty(const testgame::GameDir& dir, std::string_view script,
-                          FaultOptions options = {}) {
+/// Starts the game under the fault and returns at once with its pid; finishFaulty waits.
+inline pid_t startFaulty(const testgame::GameDir& dir, std::string_view script,
+                         const FaultOptions& options = {}) {
     testgame::writeText(dir.path("script.txt"), script);
     std::vector<std::string> args{VANTREL_BINARY};
     const std::vector<std::string> given = options.args.empty() ? standardArgs(dir) : options.args;
     args.insert(args.end(), given.begin(), given.end());
     args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
-    const pid_t pid = testgame::startGame(dir, std::move(args), {{}, options.env, options.inChild});
+    return testgame::startGame(dir, std::move(args), {{}, options.env, options.inChild});
+}
 
+/// Waits for a game startFaulty started, killing it after timeoutSeconds.
+inline FaultRun finishFaulty(const testgame::GameDir& dir, pid_t pid, int timeoutSeconds = 300) {
     FaultRun run;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int wstatus = 0;
     rusage usage{};
     for (;;) {
@@ -105,10 +111,55 @@ inline FaultRun runFaulty(const testgame::GameDir& dir, std::string_view script,
     return run;
 }
 
+inline FaultRun runFaulty(const testgame::GameDir& dir, std::string_view script,
+                          FaultOptions options = {}) {
+    return finishFaulty(dir, startFaulty(dir, script, options), options.timeoutSeconds);
+}
+
 inline std::string describe(const FaultRun& run) {
     return "status " + std::to_string(run.status) + (run.timedOut ? " (timed out)" : "") +
            "\n--- stdout\n" + run.out + "--- stderr\n" + run.err;
 }
+
+/// A FIFO the game writes a screenshot into: a point where a running game waits, in the
+/// middle of its script, until the test lets it go on by reading it.
+class Rendezvous {
+public:
+    explicit Rendezvous(std::filesystem::path path) : path_(std::move(path)) {
+        if (mkfifo(path_.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo failed");
+    }
+    /// Waits (at most timeoutSeconds) until the game has reached the point and lets it go on;
+    /// false when it never came.
+    bool pass(int timeoutSeconds = 60) const {
+        const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool connected = false;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        char buffer[65536];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) {
+                const ssize_t n = read(fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    connected = true;
+                } else if (n == 0 && connected) {
+                    break;  // the game wrote all of it and closed its end
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                break;
+        }
+        close(fd);
+        return connected;
+    }
+    std::string name() const { return path_.filename().string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 /// The names in a folder (for finding temporary files a write left behind).
 inline std::vector<std::string> folderNames(const std::filesystem::path& folder) {

@@ -19,31 +19,42 @@
 
 namespace {
 
-// Two stores that differ in every entry, the second with a full board and long names so that
-// a write is big enough to be caught half-way.
-void fillFirst(vantrelAppDelegate& d) {
-    d.setCarcolor("red");
-    d.setVswitch("YES");
-    d.setSswitch("YES");
-    d.setSlidevalue(0.5f);
-    d.setArrScore({});
-    d.setArrPlayerName({});
-}
-
-void fillSecond(vantrelAppDelegate& d) {
-    d.setCarcolor("yellow");
-    d.setVswitch("NO");
-    d.setSswitch("NO");
-    d.setSlidevalue(0.3f);
+// Two stores that differ in every setting, the second's car colour long, over one full board
+// of long names, so that a write is big enough to be caught half-way. (A save merges the
+// board into the file's, so a board once saved stays; the settings a copy changes go over.)
+void fillBoard(vantrelAppDelegate& d) {
     d.setArrScore({"9150", "4300", "1200", "650", "50"});
     std::vector<std::string> names;
     for (char c : std::string("ABCDE")) names.push_back(std::string(6000, c) + " <&> é");
     d.setArrPlayerName(names);
 }
 
+void fillFirst(vantrelAppDelegate& d) {
+    d.setCarcolor("red");
+    d.setVswitch("YES");
+    d.setSswitch("YES");
+    d.setSlidevalue(0.5f);
+    fillBoard(d);
+}
+
+void fillSecond(vantrelAppDelegate& d) {
+    d.setCarcolor(std::string(20000, 'y'));
+    d.setVswitch("NO");
+    d.setSswitch("NO");
+    d.setSlidevalue(0.3f);
+    fillBoard(d);
+}
+
+/// A delegate that loaded the folder's store, as a launch does.
+void load(vantrelAppDelegate& d) {
+    d.readData();
+    d.applyDefaults();
+}
+
 std::string savedBytes(void (*fill)(vantrelAppDelegate&), const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     vantrelAppDelegate d(folder);
+    load(d);
     fill(d);
     d.writeDataToFile();
     return platform::readFile(folder / "SelectedColor.txt").value_or("");
@@ -82,6 +93,7 @@ TEST(SaveKilled, FileIsAlwaysTheOldOrTheNewWhole) {
     const auto start = std::chrono::steady_clock::now();
     {
         vantrelAppDelegate d(dir.data());
+        load(d);
         for (int i = 0; i < 20; ++i) {
             (i % 2 ? fillFirst : fillSecond)(d);
             d.writeDataToFile();
@@ -103,6 +115,7 @@ TEST(SaveKilled, FileIsAlwaysTheOldOrTheNewWhole) {
         if (pid == 0) {
             // Saves for ever, alternating the two stores, through the delegate's own write.
             vantrelAppDelegate d(dir.data());
+            load(d);
             for (unsigned n = 0;; ++n) {
                 (n % 2 ? fillFirst : fillSecond)(d);
                 d.writeDataToFile();
