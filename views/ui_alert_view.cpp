@@ -172,6 +172,7 @@ void UIAlertView::show() {
     layout();
     visible_ = true;
     if (UIApplication::exists()) {
+        shownAt_ = UIApplication::sharedApplication().time();
         UIWindow* window = UIApplication::sharedApplication().keyWindow();
         auto self = std::static_pointer_cast<UIAlertView>(weak_from_this().lock());
         if (window && self)
@@ -180,6 +181,13 @@ void UIAlertView::show() {
     }
     // A field that was asked to take the keyboard before the alert showed takes it now.
     forEachTextField(*this, [](UITextField& field) { field.takePendingFirstResponder(); });
+}
+
+bool UIAlertView::takesKeys() const {
+    if (!UIApplication::exists())
+        return true;
+    // A hair of slack, so a key exactly kKeyDelay later on the virtual clock counts.
+    return UIApplication::sharedApplication().time() - shownAt_ >= kKeyDelay - 1e-9;
 }
 
 void UIAlertView::dismiss() {

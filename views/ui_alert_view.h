@@ -49,6 +49,11 @@ public:
     /// shows does nothing.
     void show();
     bool isVisible() const { return visible_; }
+    /// Keys reach the alert only from kKeyDelay seconds after it showed (on the application's
+    /// clock), so a key still pressed for what came before (Space firing in the race) cannot
+    /// answer it. Touches on its buttons work at once.
+    bool takesKeys() const;
+    static constexpr double kKeyDelay = 0.5;
     /// Presses button i: the delegate is told, then the alert closes. Out of range: nothing.
     void pressButton(int index);
     /// The panel's frame in window coordinates (with the transform).
@@ -92,6 +97,7 @@ private:
     std::weak_ptr<UIAlertViewDelegate> delegate_;
     std::vector<std::string> buttons_;
     bool visible_ = false;
+    double shownAt_ = 0;  // application time of the last show()
     int pressed_ = -1;
     int keyButton_ = -1;      // -1: the last button        // the button shown pressed now
     int trackedButton_ = -1;  // the button the touch began on

@@ -43,6 +43,38 @@ void collectFocusable(UIView& view, std::vector<UIView*>& out) {
     for (auto& sub : view.subviews()) collectFocusable(*sub, out);
 }
 
+/// Controls in the order a reader meets them on screen: line by line from the top, each line
+/// from the left. Controls whose middles lie within half the smaller height of each other
+/// share a line, so an icon a few points taller than the button beside it still follows it.
+std::vector<UIView*> inReadingOrder(std::vector<UIView*> views) {
+    struct Place {
+        UIView* view;
+        float left, middle, height;
+    };
+    std::vector<Place> places;
+    for (UIView* v : views) {
+        const platform::Point o = v->originInWindow();
+        const float h = v->frame().size.height;
+        places.push_back({v, o.x, o.y + h / 2, h});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return a.middle != b.middle ? a.middle < b.middle : a.left < b.left;
+    });
+    std::vector<UIView*> out;
+    for (std::size_t first = 0; first < places.size();) {
+        const Place& head = places[first];
+        std::size_t end = first + 1;
+        while (end < places.size() &&
+               places[end].middle - head.middle <= std::min(head.height, places[end].height) / 2)
+            ++end;
+        std::stable_sort(places.begin() + long(first), places.begin() + long(end),
+                         [](const Place& a, const Place& b) { return a.left < b.left; });
+        for (std::size_t i = first; i < end; ++i) out.push_back(places[i].view);
+        first = end;
+    }
+    return out;
+}
+
 bool offerKey(UIView& view, Key key) {
     if (view.isHidden())
         return false;
@@ -170,6 +202,8 @@ void UIWindow::handleKey(Key key) {
 
     if (!alerts_.empty()) {
         std::shared_ptr<UIAlertView> alert = alerts_.back();
+        if (!alert->takesKeys())
+            return;  // still new: a key held or pressed for what came before is not an answer
         int last = int(alert->buttonTitles().size()) - 1;
         if (key == Key::Escape || key == Key::GamepadB) {
             alert->pressButton(last);
@@ -236,13 +270,21 @@ void UIWindow::handleKey(Key key) {
         case Key::Return:
         case Key::Space:
         case Key::GamepadA:
-            if (focused) {
-                ringVisible_ = true;
+            if (focused && ringVisible_) {
                 focused->activate();
                 return;
             }
+            // With no ring on screen, a press only shows where the ring stands: the player
+            // never presses a control without seeing it chosen first.
+            if (focused) {
+                ringVisible_ = true;
+                return;
+            }
+            if (moveFocus(+1))
+                return;
             if (key == Key::Space) {
-                // Space is a tap at the centre of the screen.
+                // A screen without controls (the race): Space is a tap for the layer
+                // beneath, which fires while its touches are on.
                 InputEvent tap;
                 tap.touchId = kKeyboardTouchId;
                 tap.point = {160, 240};
@@ -262,14 +304,7 @@ void UIWindow::handleKey(Key key) {
 std::vector<UIView*> UIWindow::focusCandidates() {
     std::vector<UIView*> out;
     for (auto& sub : subviews()) collectFocusable(*sub, out);
-    // Screen order: top to bottom, then left to right.
-    std::stable_sort(out.begin(), out.end(), [](const UIView* a, const UIView* b) {
-        platform::Point pa = a->originInWindow(), pb = b->originInWindow();
-        if (pa.y != pb.y)
-            return pa.y < pb.y;
-        return pa.x < pb.x;
-    });
-    return out;
+    return inReadingOrder(std::move(out));
 }
 
 bool UIWindow::moveFocus(int direction) {

@@ -55,7 +55,7 @@ private:
     void routeTouch(const platform::InputEvent& event);
     void routeAlertTouch(const platform::InputEvent& event);
     void handleKey(platform::Key key);
-    /// Moves the ring to the next (+1) or previous (-1) focusable view in screen order;
+    /// Moves the ring to the next (+1) or previous (-1) focusable view in reading order;
     /// false when there is none.
     bool moveFocus(int direction);
     std::vector<UIView*> focusCandidates();

@@ -223,9 +223,15 @@ protected:
         // Held level, the car leaves the road at the end of the start hold and meets the tyres
         // on the left roadside: three crashes by about 11 s. The dialogues follow.
         // Taps after the lost race (about 11.4 s) and around the score question (from about
-        // 12.9 s) fire nothing.
+        // 12.3 s) fire nothing. Space, held for firing, and Return in the question's first
+        // half second answer nothing either.
         run_ = runScript(std::string(kTapPlay) + dumpLines("d", 7.0, 0.25, 0, 20) +
-                             "at 11.9 tap 160 400\n" + dumpLines("d", 7.0, 0.25, 20, 26) +
+                             "at 11.9 tap 160 400\n" + dumpLines("d", 7.0, 0.25, 20, 22) +
+                             "at 12.34 dump asked.json\n"
+                             "at 12.35 key Space\nat 12.45 key Space\n" +
+                             dumpLines("d", 7.0, 0.25, 22, 23) +
+                             "at 12.6 key Space\nat 12.75 key Return\n" +
+                             dumpLines("d", 7.0, 0.25, 23, 26) +
                              "at 13.5 tap 160 400\n"
                              "at 13.6 tap 160 20\n"
                              "at 14 dump question.json\n"
@@ -236,10 +242,10 @@ protected:
                              "at 14.5 alert-button 0\n"
                              "at 14.6 dump name2.json\n"
                              "at 14.7 text Ann Lee\n"
-                             "at 14.8 key Return\n"
-                             "at 14.9 dump typed.json\n"
-                             "at 15.0 alert-button 0\n"
-                             "at 15.2 dump board.json\n",
+                             "at 15.0 key Return\n"
+                             "at 15.1 dump typed.json\n"
+                             "at 15.2 alert-button 0\n"
+                             "at 15.4 dump board.json\n",
                          true);
     }
     static void TearDownTestSuite() { run_.reset(); }
@@ -346,6 +352,8 @@ TEST_F(LevelRace, CrashesCostLightsAndTheThirdLosesTheRace) {
 }
 
 TEST_F(LevelRace, TheDialoguesAskRetryOnAnEmptyNameAndRecordTheScore) {
+    EXPECT_EQ(alertTitles(dump("asked.json")), std::vector<std::string>{"Score"})
+        << "the keys come while the question is new";
     const Json question = dump("question.json");
     EXPECT_EQ(alertTitles(question), std::vector<std::string>{"Score"});
     EXPECT_EQ(question["fields"]["bulletred"].number(), 5);  // no tap after the end fired

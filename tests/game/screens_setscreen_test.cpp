@@ -227,14 +227,14 @@ TEST(SettingsScreen, SeveralTapsInOneFrameLeaveThePicturesTheStoreAndTheMusicAgr
 
 TEST(SettingsScreen, KeyboardAloneSwitchesMovesTheVolumeAndLeaves) {
     GameDir dir;
-    // The ring in screen order: the sound icon, the sound button, the slider. Return presses
-    // the focused button; Right on the focused slider raises the volume; Escape is OK.
+    // The ring in reading order: the sound button, its icon, the slider. Return presses the
+    // focused button; Right on the focused slider raises the volume; Escape is OK.
     auto run = runGame(dir, openSettings() + "after 0.1 key Right\nafter 0.1 key Return\n" +
                                 dump("off.json") + "after 0.1 key Return\n" + dump("on.json") +
                                 "after 0.1 key Right\nafter 0.1 key Right\nafter 0.1 key Right\n" +
                                 dump("louder.json") + "after 0.1 key Escape\n" + dump("menu.json"));
     ASSERT_EQ(run.status, 0) << testgame::describe(run);
-    expectSound(dir.dump("off.json"), false, "Return on the sound icon");
+    expectSound(dir.dump("off.json"), false, "Return on the sound button");
     expectSound(dir.dump("on.json"), true, "Return again");
     const Json louder = dir.dump("louder.json");
     const double volume = louder["store"]["slidevalue"].number();

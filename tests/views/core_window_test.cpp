@@ -41,53 +41,69 @@ protected:
     std::string pressed_;
 };
 
-TEST_F(WindowTest, NavigationKeysWalkTheControlsInScreenOrder) {
-    // Added out of order, and one inside a nested view: the ring goes top to bottom, then
-    // left to right, in window coordinates.
+TEST_F(WindowTest, NavigationKeysWalkTheControlsInReadingOrder) {
+    // Added out of order, and one inside a nested view: the ring goes line by line from the
+    // top, each line from the left, in window coordinates. An icon a few points higher than
+    // the button it sits beside (the settings screen's rows) is on that button's line.
     auto nest = UIView::create({{0, 200}, {320, 100}});
     screen_->addSubview(nest);
     auto c = addButton("c", {{22, 20}, {100, 40}}, nest.get());  // window y 220
-    auto b = addButton("b", {{160, 100}, {100, 40}});
+    auto i = addButton("i", {{218, 95}, {32, 32}});
+    auto b = addButton("b", {{130, 100}, {80, 40}});
     auto a = addButton("a", {{22, 100}, {100, 40}});
     auto off = addButton("x", {{22, 400}, {100, 40}});
     off->setEnabled(false);
     auto gone = addButton("y", {{22, 440}, {100, 40}});
     gone->setHidden(true);
-    std::map<UIView*, char> names{{a.get(), 'a'}, {b.get(), 'b'}, {c.get(), 'c'}};
+    std::map<UIView*, char> names{{a.get(), 'a'}, {b.get(), 'b'}, {c.get(), 'c'}, {i.get(), 'i'}};
 
     EXPECT_EQ(window_->focusedView(), nullptr);
     EXPECT_FALSE(window_->isFocusRingVisible());
     std::string walk;
-    for (Key k : {Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::ShiftTab, Key::Up, Key::Down,
-                  Key::Left, Key::Right}) {
+    for (Key k : {Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::Tab, Key::ShiftTab, Key::Up,
+                  Key::Down, Key::Left, Key::Right}) {
         key(k);
         walk += focusName(names);
     }
-    EXPECT_EQ(walk, "abcacbcbc");
+    EXPECT_EQ(walk, "abicacicic");
     EXPECT_TRUE(window_->isFocusRingVisible());
 
     key(Key::Return);
     key(Key::GamepadA);
-    EXPECT_EQ(pressed_, "cc");
-
-    // A touch puts the ring away; Space then is a tap again, not a press of the old focus.
-    tap(300, 470);
-    EXPECT_FALSE(window_->isFocusRingVisible());
     key(Key::Space);
-    EXPECT_EQ(pressed_, "cc");
+    EXPECT_EQ(pressed_, "ccc");
 }
 
-TEST_F(WindowTest, SpaceWithNothingFocusedTapsTheCentreOfTheScreen) {
-    addButton("m", {{110, 220}, {100, 40}});
-    key(Key::Space);
-    EXPECT_EQ(pressed_, "m");
-    EXPECT_EQ(bottom_->phases, "");
+// With no ring on screen a press never lands on a control the player did not see chosen
+// (one Space on the main menu used to open whatever lay at the screen's centre).
+TEST_F(WindowTest, PressKeysWithNoRingShowItOnTheFirstControlFirst) {
+    addButton("t", {{110, 20}, {100, 40}});
+    addButton("m", {{110, 220}, {100, 40}});  // under the centre of the screen
+    for (Key k : {Key::Space, Key::Return, Key::GamepadA}) {
+        SCOPED_TRACE(int(k));
+        pressed_.clear();
+        tap(5, 470);  // a touch puts the ring away
+        ASSERT_FALSE(window_->isFocusRingVisible());
+        key(k);
+        EXPECT_EQ(pressed_, "");
+        EXPECT_TRUE(window_->isFocusRingVisible());
+        key(k);
+        EXPECT_EQ(pressed_, "t");
+    }
+    EXPECT_EQ(bottom_->phases, "BEBEBE") << "only the three taps reached beneath";
+    EXPECT_TRUE(bottom_->keys.empty());
+}
 
-    screen_->removeFromSuperview();
+TEST_F(WindowTest, SpaceOnAScreenWithoutControlsIsATapForTheLayerBeneath) {
+    // The race: nothing to focus, so Space fires (a touch at the screen's centre). Return is
+    // a key like any other there.
     key(Key::Space);
     EXPECT_EQ(bottom_->phases, "BE");
     ASSERT_EQ(bottom_->points.size(), 2u);
     EXPECT_EQ(bottom_->points[0], (platform::Point{160, 240}));
+    key(Key::Return);
+    EXPECT_EQ(bottom_->phases, "BE");
+    EXPECT_EQ(bottom_->keys, std::vector<Key>{Key::Return});
 }
 
 TEST_F(WindowTest, KeysNobodyUsedGoToTheViewsFromTheTopDown) {
@@ -161,6 +177,7 @@ TEST_F(WindowTest, AnAlertIsModalAndTakesTheKeys) {
     EXPECT_EQ(pressed_, "");
     EXPECT_EQ(bottom_->phases, "");
 
+    clock_->advance(views::UIAlertView::kKeyDelay);
     type("Zoë!");
     key(Key::Backspace);
     EXPECT_EQ(field->text(), "Zoë");
@@ -196,10 +213,51 @@ TEST_F(WindowTest, KeysChooseAnAlertsButton) {
                                                 {"YES", "NO"});
         screen_->addSubview(alert);
         alert->show();
+        clock_->advance(views::UIAlertView::kKeyDelay);
         for (Key k : c.keys) key(k);
         EXPECT_EQ(recorder->clicked, std::vector<int>{c.pressed});
         EXPECT_EQ(window_->topmostAlert(), nullptr);
     }
+}
+
+// A player still firing with Space when the race ends must not answer the score question: an
+// alert takes no key for its first half second, on the application's clock. A tap on its
+// button works at once.
+TEST_F(WindowTest, AnAlertTakesNoKeysForItsFirstHalfSecond) {
+    Recorder recorder;
+    auto ask = [&] {
+        auto alert = views::UIAlertView::create("Score", "Do you want to post your Score",
+                                                &recorder, {"YES", "NO"});
+        screen_->addSubview(alert);
+        alert->show();
+        return alert;
+    };
+    auto alert = ask();
+    for (Key k : {Key::Space, Key::Return, Key::GamepadA, Key::Escape, Key::GamepadB, Key::Left,
+                  Key::Tab}) {
+        key(k);
+        clock_->advance(0.05);
+    }
+    clock_->advance(0.099);  // 0.449 s
+    key(Key::Space);
+    EXPECT_TRUE(recorder.clicked.empty());
+    EXPECT_EQ(window_->topmostAlert(), alert.get());
+    EXPECT_EQ(alert->keyButton(), 1) << "the arrows did not move the choice either";
+    EXPECT_FALSE(window_->isFocusRingVisible());
+    EXPECT_EQ(bottom_->phases, "");
+    EXPECT_TRUE(bottom_->keys.empty());
+    clock_->advance(0.051);  // 0.5 s
+    key(Key::Space);
+    EXPECT_EQ(recorder.clicked, std::vector<int>{1});
+
+    // Each alert counts from its own showing; a tap needs no wait.
+    alert = ask();
+    key(Key::Return);
+    EXPECT_EQ(recorder.clicked, std::vector<int>{1});
+    const platform::Rect yes = alert->buttonFrame(0);
+    tap(yes.minX() + 10, yes.minY() + 10);
+    EXPECT_EQ(recorder.clicked, (std::vector<int>{1, 0}));
+    EXPECT_EQ(window_->topmostAlert(), nullptr);
 }
 
 TEST_F(WindowTest, ADestroyedFieldStopsBeingFirstResponder) {

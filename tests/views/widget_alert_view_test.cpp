@@ -193,6 +193,7 @@ TEST_F(AlertTest, EmptyNameTwiceBringsTheSameDialogBackWithTheKeyboardEachTime) 
     EXPECT_EQ(window_->alerts().size(), 1u);
 
     type("Zoë");
+    clock_->advance(UIAlertView::kKeyDelay);
     key(platform::Key::Return);  // Done: hides the keyboard, the dialog stays
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(race_->nameField->isFirstResponder());

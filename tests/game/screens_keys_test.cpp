@@ -1,0 +1,92 @@
+// Keyboard play on the screens: the focus ring walks every screen in reading order, and a
+// press with no ring on screen only shows the ring (on the real binary, from the main menu).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "about_us.h"
+#include "choosecar.h"
+#include "how_to.h"
+#include "menu_screen.h"
+#include "score_screen.h"
+#include "screens_app.h"
+#include "screens_fixture.h"
+#include "setscreen.h"
+#include "views/ui_application.h"
+
+namespace {
+
+using namespace screens_test;
+
+struct RingCase {
+    const char* name;
+    std::shared_ptr<engine::Scene> (*scene)();
+    std::vector<platform::Rect> order;  // window frames, as Tab reaches them from nothing
+};
+
+const RingCase kRings[] = {
+    {"menu_screen",
+     &menu_screen::scene,
+     {{{22, 77.5f}, {215, 53}},
+      {{22, 145.5f}, {215, 53}},
+      {{22, 213.5f}, {215, 53}},
+      {{22, 281.5f}, {215, 53}},
+      {{22, 349.5f}, {215, 53}}}},
+    // The previous arrow is off on the first car.
+    {"choosecar",
+     &choosecar::scene,
+     {{{65, 150}, {190, 140}}, {{170, 290}, {40, 40}}, {{123, 420}, {74, 27}}}},
+    // Each switch's word, then its icon beside it (the icons sit a few points higher).
+    {"setscreen",
+     &setscreen::scene,
+     {{{25, 105}, {174, 23}},
+      {{218, 100}, {32, 32}},
+      {{10, 173.5f}, {300, 30}},
+      {{25, 250}, {229, 29}},
+      {{260, 249}, {32, 32}},
+      {{123, 315}, {74, 27}}}},
+    // The board's table has nothing to scroll: only OK.
+    {"score_screen", &score_screen::scene, {{{1.5f, 420}, {74, 27}}}},
+    {"how_to", &how_to::scene, {{{0, 50}, {320, 393}}, {{123, 448}, {74, 27}}}},
+    {"about_us", &about_us::scene, {{{0, 50}, {320, 393}}, {{123, 448}, {74, 27}}}},
+};
+
+using ScreenKeys = LaunchedGame;
+
+TEST_F(ScreenKeys, TabWalksEveryScreenInReadingOrderAndComesBackRound) {
+    views::UIWindow& window = *app_->keyWindow();
+    for (const RingCase& c : kRings) {
+        SCOPED_TRACE(c.name);
+        show(c.scene());
+        tap(319, 479);  // nothing there: puts any ring away
+        std::vector<platform::Rect> walk;
+        for (std::size_t i = 0; i <= c.order.size(); ++i) {
+            key(platform::Key::Tab);
+            const views::UIView* focused = window.focusedView();
+            ASSERT_NE(focused, nullptr);
+            walk.push_back({focused->originInWindow(), focused->frame().size});
+        }
+        std::vector<platform::Rect> expected = c.order;
+        expected.push_back(c.order.front());
+        EXPECT_EQ(walk, expected);
+    }
+}
+
+// One press on the main menu used to open whatever lay at the centre of the screen.
+TEST(ScreenKeysOnTheBinary, APressOnTheMenuShowsTheRingAndTheNextPressesPlay) {
+    for (const char* press : {"Space", "Return", "GamepadA"}) {
+        SCOPED_TRACE(press);
+        GameDir dir;
+        const std::string key = std::string("after 0.1 key ") + press + "\n";
+        auto run = runGame(dir, std::string(kMenuUp) + " dump menu.json\n" + key +
+                                    dump("ring.json") + key + dump("pressed.json"));
+        ASSERT_EQ(run.status, 0) << testgame::describe(run);
+        EXPECT_EQ(dir.dump("menu.json")["scene"].str(), "menu_screen");
+        expectBackOnMenu(dir.dump("ring.json"));
+        EXPECT_EQ(dir.dump("pressed.json")["scene"].str(), "HelloWorld");
+    }
+}
+
+}  // namespace
