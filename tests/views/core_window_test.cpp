@@ -224,10 +224,10 @@ TEST_F(WindowTest, KeysChooseAnAlertsButton) {
 // alert takes no key for its first half second, on the application's clock. A tap on its
 // button works at once.
 TEST_F(WindowTest, AnAlertTakesNoKeysForItsFirstHalfSecond) {
-    Recorder recorder;
+    auto recorder = std::make_shared<Recorder>();
     auto ask = [&] {
-        auto alert = views::UIAlertView::create("Score", "Do you want to post your Score",
-                                                &recorder, {"YES", "NO"});
+        auto alert = views::UIAlertView::create("Score", "Do you want to post your Score", recorder,
+                                                {"YES", "NO"});
         screen_->addSubview(alert);
         alert->show();
         return alert;
@@ -240,7 +240,7 @@ TEST_F(WindowTest, AnAlertTakesNoKeysForItsFirstHalfSecond) {
     }
     clock_->advance(0.099);  // 0.449 s
     key(Key::Space);
-    EXPECT_TRUE(recorder.clicked.empty());
+    EXPECT_TRUE(recorder->clicked.empty());
     EXPECT_EQ(window_->topmostAlert(), alert.get());
     EXPECT_EQ(alert->keyButton(), 1) << "the arrows did not move the choice either";
     EXPECT_FALSE(window_->isFocusRingVisible());
@@ -248,15 +248,15 @@ TEST_F(WindowTest, AnAlertTakesNoKeysForItsFirstHalfSecond) {
     EXPECT_TRUE(bottom_->keys.empty());
     clock_->advance(0.051);  // 0.5 s
     key(Key::Space);
-    EXPECT_EQ(recorder.clicked, std::vector<int>{1});
+    EXPECT_EQ(recorder->clicked, std::vector<int>{1});
 
     // Each alert counts from its own showing; a tap needs no wait.
     alert = ask();
     key(Key::Return);
-    EXPECT_EQ(recorder.clicked, std::vector<int>{1});
+    EXPECT_EQ(recorder->clicked, std::vector<int>{1});
     const platform::Rect yes = alert->buttonFrame(0);
     tap(yes.minX() + 10, yes.minY() + 10);
-    EXPECT_EQ(recorder.clicked, (std::vector<int>{1, 0}));
+    EXPECT_EQ(recorder->clicked, (std::vector<int>{1, 0}));
     EXPECT_EQ(window_->topmostAlert(), nullptr);
 }
 
