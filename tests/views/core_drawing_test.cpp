@@ -1,5 +1,5 @@
-// What reaches the screen: labels cut at their frame, hidden views, background colours,
-// clipping, and where a transform puts a view for drawing and touching alike.
+// What reaches the screen: labels cut with an ellipsis at their frame, hidden views, background
+// colours, clipping, and where a transform puts a view for drawing and touching alike.
 #include "core_headless_app.h"
 #include "views/ui_label.h"
 
@@ -27,7 +27,7 @@ std::pair<int, int> inkColumns(const std::vector<std::uint32_t>& pixels, int y0,
     return {first, last};
 }
 
-TEST_F(DrawingTest, LongLabelTextIsCutAtTheFrameEdge) {
+TEST_F(DrawingTest, LongLabelTextEndsInAnEllipsisInsideItsFrame) {
     // A score-board row: a name column and a score column right beside it.
     auto name = UILabel::create({{20, 100}, {80, 30}});
     name->setText("A very long player name that does not fit");
@@ -40,7 +40,54 @@ TEST_F(DrawingTest, LongLabelTextIsCutAtTheFrameEdge) {
     ASSERT_GE(first, 0) << "the label drew nothing";
     EXPECT_GE(first, 20);
     EXPECT_LT(last, 100) << "text ran past the frame into the next column";
-    EXPECT_GT(last, 90) << "the text should fill the frame up to its edge";
+    EXPECT_GT(last, 85) << "the text should fill the frame nearly to its edge";
+
+    // The last few columns hold the ellipsis' dots, low on the line; a word cut at the frame
+    // would leave a letter's upper part there.
+    auto inkRows = [&](int x0, int x1) {
+        int top = -1, bottom = -1;
+        for (int y = 90; y <= 140; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (!isBlack(at(pixels, x, y))) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+        return std::pair{top, bottom};
+    };
+    const auto [lineTop, lineBottom] = inkRows(first, last);
+    const auto [endTop, endBottom] = inkRows(last - 3, last);
+    EXPECT_GT(endTop, (lineTop + lineBottom) / 2) << "no ellipsis at the end";
+
+    // The dump keeps the whole text.
+    EXPECT_EQ(name->text(), "A very long player name that does not fit");
+}
+
+// Where a text is cut, measured with every character 10 points wide.
+TEST(LabelFitting, KeepsTheLongestStartThatFitsWithTheEllipsis) {
+    auto measure = [](const std::string& t) {
+        float w = 0;
+        for (unsigned char c : t)
+            if ((c & 0xC0) != 0x80)
+                w += 10;
+        return w;
+    };
+    struct Case {
+        const char* text;
+        float width;
+        const char* shown;
+    } cases[] = {
+        {"Ann Lee", 70, "Ann Lee"},      // fits exactly: left whole
+        {"Ann Lee", 69, "Ann L\u2026"},  // one short: cut with room for the ellipsis
+        {"Ann Lee", 50, "Ann\u2026"},    // the space before the cut goes
+        {"Zo\u00eb \u00c5str\u00f6m", 40, "Zo\u00eb\u2026"},  // never half a character
+        {"Bo", 9, "\u2026"},                                  // not one character fits
+        {"", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UILabel::fittedText(c.text, c.width, measure), c.shown)
+            << c.text << " in " << c.width;
 }
 
 TEST_F(DrawingTest, AlignmentPlacesShortTextInItsFrame) {
