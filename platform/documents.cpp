@@ -1,9 +1,6 @@
 #include "platform/documents.h"
 
-#include <SDL.h>
-#include <unistd.h>
-
-#include <memory>
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -43,21 +40,35 @@ std::optional<std::filesystem::path> executableFolder() {
     return exe.parent_path();
 }
 
+/// The variable's value when it is an absolute path. The XDG rules count an empty variable as
+/// unset and a relative one as invalid (it would follow the working folder).
+std::optional<std::filesystem::path> absolutePathIn(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || value[0] != '/')
+        return std::nullopt;
+    return std::filesystem::path(value);
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> documentsFolder(
     const std::optional<std::filesystem::path>& override, std::string* error) {
     if (override)
         return ensureFolder(*override, error);
-    // SDL_GetPrefPath needs no SDL_Init; it reads XDG_DATA_HOME or HOME.
-    std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("vantrel", "vantrel"),
-                                                    &SDL_free);
-    if (!pref) {
-        setError(error, std::string("no folder for saved data (") + SDL_GetError() +
-                            "); set HOME or XDG_DATA_HOME, or give --data-dir DIR");
+    // The game's own data folder: $XDG_DATA_HOME/vantrel/vantrel, else
+    // $HOME/.local/share/vantrel/vantrel (where SDL's preferences path puts it).
+    std::optional<std::filesystem::path> base = absolutePathIn("XDG_DATA_HOME");
+    if (!base) {
+        if (const auto home = absolutePathIn("HOME"))
+            base = *home / ".local" / "share";
+    }
+    if (!base) {
+        setError(error,
+                 "no folder for saved data (neither XDG_DATA_HOME nor HOME is an absolute "
+                 "path); set HOME or XDG_DATA_HOME, or give --data-dir DIR");
         return std::nullopt;
     }
-    return ensureFolder(std::filesystem::path(pref.get()) / "Documents", error);
+    return ensureFolder(*base / "vantrel" / "vantrel" / "Documents", error);
 }
 
 std::optional<std::filesystem::path> resourcesFolder(

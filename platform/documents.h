@@ -7,8 +7,10 @@
 
 namespace platform {
 
-/// The Documents folder: `override` when given, else SDL_GetPrefPath("vantrel", "vantrel")
-/// + "Documents/". Created when missing. nullopt (with `error` set) when no folder can be had.
+/// The Documents folder: `override` when given, else the game's data folder
+/// ($XDG_DATA_HOME/vantrel/vantrel, else $HOME/.local/share/vantrel/vantrel; an empty or
+/// relative variable counts as unset) + "Documents". Created when missing. nullopt (with
+/// `error` set) when no folder can be had.
 std::optional<std::filesystem::path> documentsFolder(
     const std::optional<std::filesystem::path>& override, std::string* error = nullptr);
 

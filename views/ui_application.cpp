@@ -32,11 +32,15 @@ double wallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-/// Where the window size is remembered: beside the Documents folder (in its parent), never
-/// inside it, so the Documents folder holds only the game's own file.
-std::optional<std::filesystem::path> windowStateFile(const std::filesystem::path& documents) {
+/// Where the window size is remembered: in the game's data folder beside its Documents folder,
+/// never inside it, so the Documents folder holds only the game's own file. A folder given
+/// with --data-dir is all the game may write to, so there it goes inside.
+std::optional<std::filesystem::path> windowStateFile(const std::filesystem::path& documents,
+                                                     bool givenDataDir) {
     if (documents.empty())
         return std::nullopt;
+    if (givenDataDir)
+        return documents / "vantrel-window.txt";
     std::filesystem::path folder = documents;
     if (!folder.has_filename())
         folder = folder.parent_path();  // "…/Documents/"
@@ -267,7 +271,7 @@ int UIApplicationMain(int argc, char** argv, const char* /*principalClassName*/,
     displayOptions.vsync = !options.fixedStep;
     displayOptions.scale = options.scale;
     displayOptions.fullscreen = options.fullscreen;
-    displayOptions.windowStateFile = windowStateFile(documents);
+    displayOptions.windowStateFile = windowStateFile(documents, options.dataDir.has_value());
     displayOptions.iconFile = *resources / "vantrel.png";
     auto display = platform::Display::open(displayOptions, &error);
     if (!display) {

@@ -8,6 +8,8 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -33,6 +35,13 @@ constexpr const char* kOldStore = R"(<?xml version="1.0" encoding="UTF-8"?>
  <key>playerName</key><array><string>Ann</string><string>Bo</string><string>Cy</string></array>
 </dict></plist>
 )";
+
+std::size_t countOf(const std::string& text, const std::string& word) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
 
 constexpr const char* kMenuThenTerminate = "at 0.1 dump menu.json\nat 0.5 terminate\n";
 
@@ -129,13 +138,17 @@ TEST(StoreWrite, FileSizeLimitKeepsOldStore) {
     // No file may grow past 200 bytes: the store's temporary file hits the limit half-way.
     // SIGXFSZ ignored, the write fails with EFBIG instead of killing the process. (The dump
     // is bigger than the limit too, so this run is judged by its status and the file.)
+    // Two saves (the car chosen, then the end): each failure is told.
     faults::FaultRun run =
-        faults::runFaulty(dir, kMenuThenTerminate, faults::FaultOptions().withChildSetUp([] {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{200, 200};
-            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        }));
+        faults::runFaulty(dir, "at 2.5 tap 129 170\nat 3.0 tap 160 220\nat 3.5 terminate\n",
+                          faults::FaultOptions().withChildSetUp([] {
+                              signal(SIGXFSZ, SIG_IGN);
+                              const rlimit limit{200, 200};
+                              return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                          }));
     expectRanAndKeptOldStore(dir, run, /*expectDump=*/false);
+    EXPECT_EQ(countOf(run.err, "could not save"), 2u) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
 }
 
 TEST(StoreWrite, DocumentsFolderThatIsAFileIsLeftAlone) {
@@ -245,3 +258,173 @@ TEST_P(CorruptStoreFile, GameStartsAndWritesAWholeStore) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, CorruptStoreFile, ::testing::ValuesIn(kCorruptStores),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- files the game cannot read are kept, not lost -------------------------------------------
+
+namespace {
+
+constexpr const char* kUnreadableName = "SelectedColor.txt.unreadable";
+
+struct UnreadableStore {
+    const char* name;
+    std::string bytes;
+    const char* reason;  // what the message says about it
+};
+
+void PrintTo(const UnreadableStore& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnreadableStore kUnreadableStores[] = {
+    {"NotAPropertyList", "selectedCarColor=green\nscore=900\n", "not a property list"},
+    {"RootIsAnArray",
+     "<plist version=\"1.0\"><array><string>green</string><string>900</string></array></plist>",
+     "root is not a dictionary"},
+    {"LargerThanTheReaderTakes",
+     storeWith("<key>selectedCarColor</key><string>green</string><key>pad</key><string>" +
+               std::string((16u << 20) + 1, 'p') + "</string>"),
+     "larger than 16 MB"},
+};
+
+class UnreadableStoreFile : public ::testing::TestWithParam<UnreadableStore> {};
+
+}  // namespace
+
+// Defaults as before, but the old file is kept beside the new one, and the game says so once
+// although it saves twice (the car chosen, then the end).
+TEST_P(UnreadableStoreFile, IsKeptBesideTheNewOneAndNamedOnce) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(), GetParam().bytes);
+    faults::FaultRun run = faults::runFaulty(
+        dir, "at 0.1 dump menu.json\nat 2.5 tap 129 170\nat 3.0 tap 160 220\nat 3.5 terminate\n");
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    EXPECT_EQ(dir.dump("menu.json")["store"]["carcolor"].str(), "red");
+    ASSERT_TRUE(fs::exists(dir.data() / kUnreadableName)) << faults::describe(run);
+    EXPECT_TRUE(testgame::readText(dir.data() / kUnreadableName) == GetParam().bytes);
+    auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
+    ASSERT_TRUE(root && root->isDict());
+    EXPECT_EQ(countOf(run.err, kUnreadableName), 1u) << run.err;
+    EXPECT_EQ(countOf(run.err, GetParam().reason), 1u) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnreadableStoreFile, ::testing::ValuesIn(kUnreadableStores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The first unreadable file is the one kept; a later one is replaced (and the game says so).
+TEST(UnreadableStore, TheOldestCopyIsKept) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(), "first garbage");
+    ASSERT_EQ(faults::runFaulty(dir, "at 0.5 terminate\n").status, 0);
+    testgame::writeText(dir.savedFile(), "second garbage");
+    faults::FaultRun run = faults::runFaulty(dir, "at 0.5 terminate\n");
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    EXPECT_EQ(testgame::readText(dir.data() / kUnreadableName), "first garbage");
+    EXPECT_NE(run.err.find("older"), std::string::npos) << run.err;
+    EXPECT_EQ(faults::folderNames(dir.data()),
+              (std::vector<std::string>{"SelectedColor.txt", kUnreadableName}));
+}
+
+// A file the player cannot read (root reads everything, so the game runs as "nobody").
+TEST(UnreadableStore, WithoutReadPermissionItIsKeptAsWell) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(), kOldStore);
+    ASSERT_EQ(::chmod(dir.savedFile().c_str(), 0200), 0);
+    const uid_t nobody = 65534;
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chown(dir.data().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(dir.savedFile().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(dir.root().c_str(), nobody, nobody), 0);
+    }
+    faults::FaultRun run =
+        faults::runFaulty(dir, kMenuThenTerminate, faults::FaultOptions().withChildSetUp([nobody] {
+            return ::getuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+        }));
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    EXPECT_EQ(dir.dump("menu.json")["store"]["carcolor"].str(), "red");
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    ::chmod((dir.data() / kUnreadableName).c_str(), 0600);
+    EXPECT_EQ(testgame::readText(dir.data() / kUnreadableName), kOldStore);
+}
+
+// --- what a file reads as ---------------------------------------------------------------------
+
+// A score or a name of another kind drops its whole row; a volume that reads as infinite is
+// no number (0), and the file never holds "inf".
+TEST(StoreRead, RowsStayPairsAndAnInfiniteVolumeIsZero) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(),
+                        storeWith("<key>slide</key><string>1e999</string>"
+                                  "<key>score</key><array><string>100</string><integer>50</integer>"
+                                  "<string>20</string><string>10</string></array>"
+                                  "<key>playerName</key><array><string>a</string><string>b</string>"
+                                  "<string>c</string><real>1</real></array>"));
+    faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    const testjson::Json store = dir.dump("menu.json")["store"];
+    EXPECT_EQ(store["arrScore"].strings(), (std::vector<std::string>{"100", "20"}));
+    EXPECT_EQ(store["arrPlayerName"].strings(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(store["slidevalue"].number(), 0.0);
+    auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
+    ASSERT_TRUE(root && root->isDict());
+    EXPECT_EQ(root->find("slide")->string, "0.000000");
+}
+
+// Temporary files of saves cut short are removed at the next launch, even one that saves
+// nothing; other names are left alone.
+TEST(StoreRead, InterruptedSavesAreClearedAtLaunch) {
+    testgame::GameDir dir;
+    testgame::writeText(dir.savedFile(), kOldStore);
+    for (const char* name : {".SelectedColor.txt.Ab12Z9", ".SelectedColor.txt.000000",
+                             ".SelectedColor.txt.keep", "notes.txt"}) {
+        testgame::writeText(dir.data() / name, "half a save");
+    }
+    faults::FaultRun run = faults::runFaulty(dir, "at 0.5 kill\n");
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    EXPECT_EQ(
+        faults::folderNames(dir.data()),
+        (std::vector<std::string>{".SelectedColor.txt.keep", "SelectedColor.txt", "notes.txt"}));
+    EXPECT_EQ(testgame::readText(dir.savedFile()), kOldStore);
+}
+
+// --- where the files land ---------------------------------------------------------------------
+
+// An empty or relative XDG_DATA_HOME counts as unset: the game's folder under HOME, not under
+// "/" or the working folder.
+TEST(StoreWhere, EmptyOrRelativeDataHomeFallsBackToHome) {
+    for (const char* dataHome : {"", "relative/share"}) {
+        SCOPED_TRACE(std::string("XDG_DATA_HOME=\"") + dataHome + "\"");
+        testgame::GameDir dir;
+        const fs::path home = dir.path("home");
+        fs::create_directories(home);
+        faults::FaultRun run = faults::runFaulty(
+            dir, "at 0.5 terminate\n",
+            faults::FaultOptions()
+                .withArgs({"--headless", "--resources", VANTREL_TEST_RESOURCES, "--seed", "1",
+                           "--script", dir.path("script.txt").string()})
+                .withEnv({{"XDG_DATA_HOME", dataHome}, {"HOME", home.string()}}));
+        ASSERT_EQ(run.status, 0) << faults::describe(run);
+        EXPECT_TRUE(fs::exists(home / ".local/share/vantrel/vantrel/Documents/SelectedColor.txt"))
+            << faults::describe(run);
+        EXPECT_FALSE(fs::exists(dir.path("relative")));
+    }
+}
+
+// A saved file that is a link into another folder (a synced one, say) is saved at its target
+// and stays a link.
+TEST(StoreWhere, ALinkedFileIsSavedAtItsTarget) {
+    testgame::GameDir dir;
+    fs::create_directories(dir.path("synced"));
+    testgame::writeText(dir.path("synced") / "store.plist", kOldStore);
+    fs::create_symlink("../synced/store.plist", dir.savedFile());
+    faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    EXPECT_EQ(dir.dump("menu.json")["store"]["carcolor"].str(), "green");
+    EXPECT_TRUE(fs::is_symlink(dir.savedFile()));
+    const std::string now = testgame::readText(dir.path("synced") / "store.plist");
+    EXPECT_NE(now, kOldStore);
+    auto root = platform::parsePlist(now);
+    ASSERT_TRUE(root && root->isDict());
+    EXPECT_EQ(root->find("slide")->string, "0.300000");
+    EXPECT_EQ(faults::folderNames(dir.data()), std::vector<std::string>{"SelectedColor.txt"});
+    EXPECT_EQ(faults::folderNames(dir.path("synced")), std::vector<std::string>{"store.plist"});
+}

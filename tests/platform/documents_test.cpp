@@ -69,6 +69,25 @@ TEST(DocumentsFolder, DefaultsToThePreferencesFolderAndSaysWhenThereIsNone) {
     EXPECT_NE(error.find("file"), std::string::npos) << error;
 }
 
+TEST(DocumentsFolder, EmptyOrRelativeVariablesCountAsUnset) {
+    TempFolder dir;
+    ScopedEnv home("HOME", (dir / "home").string());
+    for (const char* dataHome : {"", "relative"}) {
+        ScopedEnv xdg("XDG_DATA_HOME", dataHome);
+        std::string error;
+        EXPECT_EQ(platform::documentsFolder(std::nullopt, &error),
+                  dir / "home" / ".local" / "share" / "vantrel" / "vantrel" / "Documents")
+            << error;
+    }
+    ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+    for (const char* relativeHome : {"", "home"}) {
+        ScopedEnv badHome("HOME", relativeHome);
+        std::string error;
+        EXPECT_FALSE(platform::documentsFolder(std::nullopt, &error)) << relativeHome;
+        EXPECT_NE(error.find("absolute"), std::string::npos) << error;
+    }
+}
+
 TEST(ResourcesFolder, OverrideMustExistElseAnInstalledOrSourceFolder) {
     TempFolder dir;
     std::string error;
