@@ -48,6 +48,16 @@ InputEvent keyDown(Key key) {
     return e;
 }
 
+/// Off the logical screen: hovers nothing.
+constexpr Point kNowhere{-1, -1};
+
+InputEvent hover(Point p) {
+    InputEvent e;
+    e.type = InputEvent::Type::Hover;
+    e.point = onScreen(p) ? p : kNowhere;
+    return e;
+}
+
 InputEvent plain(InputEvent::Type type) {
     InputEvent e;
     e.type = type;
@@ -179,7 +189,11 @@ void EventPump::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
                 break;
             const Point p{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
             pointer_ = p;
-            if (!mouseDown_ || !onScreen(p))
+            if (!mouseDown_) {
+                out.push_back(hover(p));
+                break;
+            }
+            if (!onScreen(p))
                 break;
             mousePoint_ = p;
             out.push_back(touch(Type::TouchMoved, p, 0));
@@ -200,6 +214,7 @@ void EventPump::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
             } else {
                 out.push_back(touch(Type::TouchCancelled, mousePoint_, 0));
             }
+            out.push_back(hover(p));  // still over what it let go of
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -314,6 +329,9 @@ void EventPump::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_RESTORED:
                     setActive(true, out);
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    out.push_back(hover(kNowhere));
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (display_ != nullptr)

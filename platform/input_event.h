@@ -36,6 +36,8 @@ struct InputEvent {
         TouchEnded,
         TouchCancelled,
         Wheel,  // point = pointer position, wheelY = lines, positive = away from the user
+        Hover,  // the mouse moved with no button down (never a finger): point = where; a point
+                // off the screen (the pointer left the window) hovers nothing
         KeyDown,
         Text,  // text = UTF-8
         ResignActive,

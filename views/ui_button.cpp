@@ -28,7 +28,7 @@ std::shared_ptr<UIImage> UIButton::backgroundImageForState(UIControlState state)
 }
 
 std::shared_ptr<UIImage> UIButton::currentBackgroundImage() const {
-    if (isHighlighted())
+    if (isHighlighted() || (isHovered() && isEnabled()))
         if (auto image = backgroundImageForState(UIControlState::Highlighted))
             return image;
     if (!isEnabled())

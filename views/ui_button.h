@@ -18,7 +18,8 @@ public:
 
     void setBackgroundImage(std::shared_ptr<UIImage> image, UIControlState state);
     std::shared_ptr<UIImage> backgroundImageForState(UIControlState state) const;
-    /// The image shown now: highlighted while pressed (when set), else normal.
+    /// The image shown now: highlighted while pressed or hovered by the mouse (when set),
+    /// else normal.
     std::shared_ptr<UIImage> currentBackgroundImage() const;
 
     bool touchesBegan(const std::vector<UITouch>& touches) override;

@@ -1,6 +1,6 @@
 #pragma once
-// A view that takes touches: enabled, highlighted while a touch is down inside it, target
-// actions by event.
+// A view that takes touches: enabled, highlighted while a touch is down inside it, hovered
+// while the mouse rests over it, target actions by event.
 
 #include <functional>
 #include <vector>
@@ -20,6 +20,10 @@ public:
     void setEnabled(bool e);
     bool isEnabled() const { return enabled_; }
     bool isHighlighted() const { return highlighted_; }
+    /// The mouse rests over the control with no button down (the window sets it; never for
+    /// touches). A button shows its highlighted picture meanwhile.
+    void setHovered(bool h) { hovered_ = h; }
+    bool isHovered() const { return hovered_; }
 
     /// The action receives the control that sent it. Several actions run in the order added.
     void addTarget(std::function<void(UIControl*)> action, UIControlEvent event);
@@ -36,6 +40,7 @@ protected:
 private:
     bool enabled_ = true;
     bool highlighted_ = false;
+    bool hovered_ = false;
     std::vector<std::pair<UIControlEvent, std::function<void(UIControl*)>>> actions_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "views/ui_alert_view.h"
 #include "views/ui_application.h"
+#include "views/ui_control.h"
 #include "views/ui_text_field.h"
 
 namespace views {
@@ -97,10 +98,20 @@ void UIWindow::handleEvent(const InputEvent& event) {
         setFirstResponder(nullptr);
     switch (event.type) {
         case InputEvent::Type::TouchBegan:
-            // A touch puts the keyboard's focus away, as consoles and desktops do.
+            // A touch puts the keyboard's focus away, as consoles and desktops do, and the
+            // hover: a pressed button shows its press, not where the mouse was.
             ringVisible_ = false;
             focused_.reset();
+            pointer_.reset();
+            updateHover();
             routeTouch(event);
+            break;
+        case InputEvent::Type::Hover:
+            if (platform::rectContainsPoint(bounds(), event.point))
+                pointer_ = event.point;
+            else
+                pointer_.reset();
+            updateHover();
             break;
         case InputEvent::Type::TouchMoved:
         case InputEvent::Type::TouchEnded:
@@ -379,7 +390,26 @@ void UIWindow::setFocusedView(UIView* view) {
     focused_ = view ? view->weak_from_this() : std::weak_ptr<UIView>();
 }
 
+UIControl* UIWindow::hoveredControl() const {
+    return dynamic_cast<UIControl*>(hovered_.lock().get());
+}
+
+void UIWindow::updateHover() {
+    UIControl* now = nullptr;
+    if (pointer_ && alerts_.empty())
+        now = dynamic_cast<UIControl*>(hitTest(*pointer_));
+    if (UIControl* before = hoveredControl(); before && before != now)
+        before->setHovered(false);
+    hovered_.reset();
+    if (now) {
+        now->setHovered(true);
+        hovered_ = now->weak_from_this();
+    }
+}
+
 void UIWindow::draw(platform::Renderer& renderer, platform::Point superOrigin) {
+    // A screen that changed, or content that scrolled, beneath a pointer standing still.
+    updateHover();
     UIView::draw(renderer, superOrigin);
     if (!alerts_.empty()) {
         renderer.fillRect(bounds(), kDimColour);

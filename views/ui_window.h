@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/input_event.h"
@@ -13,6 +14,7 @@
 namespace views {
 
 class UIAlertView;
+class UIControl;
 class UITextField;
 
 class UIWindow : public UIView {
@@ -47,6 +49,12 @@ public:
     /// Whether the ring shows: after keyboard or gamepad navigation, until the next touch.
     bool isFocusRingVisible() const { return ringVisible_; }
 
+    // --- hover ---------------------------------------------------------------------------
+    /// The control the mouse rests over (no button down), or null. It follows the pointer
+    /// and, as each frame is drawn, whatever moved beneath a pointer that stood still. A touch
+    /// ends it until the mouse moves again; while an alert shows nothing is hovered.
+    UIControl* hoveredControl() const;
+
     /// Draws the views, then each showing alert (UIAlertView::drawAlert) over them, then the
     /// focus ring.
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
@@ -61,6 +69,8 @@ private:
     std::vector<UIView*> focusCandidates();
     bool offerUnhandledKey(platform::Key key);
     void drawFocusRing(platform::Renderer& renderer);
+    /// Hovers the control under pointer_ (nothing when there is no pointer or an alert shows).
+    void updateHover();
 
     bool visible_ = false;
     bool multipleTouch_ = false;
@@ -69,6 +79,8 @@ private:
     std::weak_ptr<UIView> firstResponderRef_;
     std::weak_ptr<UIView> focused_;
     bool ringVisible_ = false;
+    std::optional<platform::Point> pointer_;  // the mouse, while it hovers over the screen
+    std::weak_ptr<UIView> hovered_;
     /// The view that took each touch's beginning, by touch id, until the touch ends.
     std::map<long long, std::weak_ptr<UIView>> touchOwners_;
 };

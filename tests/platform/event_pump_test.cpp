@@ -87,6 +87,13 @@ protected:
         push(e);
     }
 
+    /// What poll() gives, without the mouse's hovering.
+    std::vector<InputEvent> pollWithoutHover() {
+        auto events = pump_->poll();
+        std::erase_if(events, [](const InputEvent& e) { return e.type == Type::Hover; });
+        return events;
+    }
+
     std::vector<Type> types() {
         std::vector<Type> out;
         for (const auto& e : pump_->poll()) out.push_back(e.type);
@@ -104,7 +111,7 @@ TEST_F(EventPumpTest, LeftButtonIsATouchInLogicalPoints) {
     mouse(SDL_MOUSEMOTION, 30, 40);
     mouse(SDL_MOUSEBUTTONUP, 31, 41);
     mouse(SDL_MOUSEMOTION, 50, 50);
-    const auto events = pump_->poll();
+    const auto events = pollWithoutHover();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].type, Type::TouchBegan);
     EXPECT_EQ(events[0].point, (platform::Point{10, 20}));
@@ -113,6 +120,36 @@ TEST_F(EventPumpTest, LeftButtonIsATouchInLogicalPoints) {
     EXPECT_EQ(events[1].point, (platform::Point{30, 40}));
     EXPECT_EQ(events[2].type, Type::TouchEnded);
     EXPECT_EQ(events[2].point, (platform::Point{31, 41}));
+}
+
+// Hovering lights buttons up on a desktop: the mouse moving with no button down, and where it
+// rests after a release; off the screen (over the letterbox, out of the window) it hovers
+// nothing. A finger never hovers.
+TEST_F(EventPumpTest, TheMouseWithNoButtonDownHovers) {
+    mouse(SDL_MOUSEMOTION, 5, 6);
+    mouse(SDL_MOUSEMOTION, 7, 8, SDL_TOUCH_MOUSEID);
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+    mouse(SDL_MOUSEMOTION, 30, 40);
+    mouse(SDL_MOUSEBUTTONUP, 31, 41);
+    mouse(SDL_MOUSEMOTION, -80, 100);
+    mouse(SDL_MOUSEMOTION, 50, 60);
+    window(SDL_WINDOWEVENT_LEAVE);
+    finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+    finger(SDL_FINGERMOTION, 3, 0.6f, 0.5f);
+    finger(SDL_FINGERUP, 3, 0.6f, 0.5f);
+    std::vector<platform::Point> hovers;
+    std::vector<Type> kinds;
+    for (const auto& e : pump_->poll()) {
+        kinds.push_back(e.type);
+        if (e.type == Type::Hover)
+            hovers.push_back(e.point);
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<Type>{Type::Hover, Type::TouchBegan, Type::TouchMoved, Type::TouchEnded,
+                                 Type::Hover, Type::Hover, Type::Hover, Type::Hover,
+                                 Type::TouchBegan, Type::TouchMoved, Type::TouchEnded}));
+    const platform::Point nowhere{-1, -1};
+    EXPECT_EQ(hovers, (std::vector<platform::Point>{{5, 6}, {31, 41}, nowhere, {50, 60}, nowhere}));
 }
 
 TEST_F(EventPumpTest, TouchMouseEchoesOtherButtonsAndTheLetterboxAreDropped) {
@@ -132,7 +169,7 @@ TEST_F(EventPumpTest, TouchMouseEchoesOtherButtonsAndTheLetterboxAreDropped) {
     mouse(SDL_MOUSEMOTION, 200, 100);
     mouse(SDL_MOUSEMOTION, 400, 100);
     mouse(SDL_MOUSEBUTTONUP, 400, 100);
-    const auto events = pump_->poll();
+    const auto events = pollWithoutHover();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1].type, Type::TouchMoved);
     EXPECT_EQ(events[2].type, Type::TouchCancelled);
@@ -169,7 +206,7 @@ TEST_F(EventPumpTest, WheelReportsThePointerPosition) {
     push(e);
     e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
     push(e);
-    const auto events = pump_->poll();
+    const auto events = pollWithoutHover();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, Type::Wheel);
     EXPECT_EQ(events[0].point, (platform::Point{100, 200}));

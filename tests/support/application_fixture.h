@@ -78,6 +78,7 @@ protected:
     void key(platform::Key k) { input::key(*app_, k); }
     void type(std::string text) { input::type(*app_, std::move(text)); }
     void wheel(float x, float y, float lines) { input::wheel(*app_, x, y, lines); }
+    void hover(float x, float y) { input::hover(*app_, x, y); }
 
     std::filesystem::path temp_;
     platform::VirtualClock* clock_ = nullptr;

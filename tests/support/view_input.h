@@ -1,7 +1,7 @@
 #pragma once
 // Input handed to a running application as its event pump would hand it over: touches (one
-// finger unless told), a tap (began then ended at one point), keys, typed text and the mouse
-// wheel, each dispatched at once, in window points.
+// finger unless told), a tap (began then ended at one point), keys, typed text, the mouse
+// hovering and its wheel, each dispatched at once, in window points.
 //
 //   vantrel::test::input::tap(application, 100, 100);
 //   vantrel::test::input::key(application, platform::Key::Return);
@@ -40,6 +40,14 @@ inline void type(views::UIApplication& app, std::string text) {
     platform::InputEvent e;
     e.type = platform::InputEvent::Type::Text;
     e.text = std::move(text);
+    app.dispatch(e);
+}
+
+/// The mouse moved to (x, y) with no button down; off the screen it hovers nothing.
+inline void hover(views::UIApplication& app, float x, float y) {
+    platform::InputEvent e;
+    e.type = platform::InputEvent::Type::Hover;
+    e.point = {x, y};
     app.dispatch(e);
 }
 

@@ -44,6 +44,58 @@ protected:
     UIControl* sender_ = nullptr;
 };
 
+// Desktop players expect a button to light up under the mouse: the highlighted picture while
+// the pointer rests on it with no button down, the normal one once it leaves.
+TEST_F(ButtonTest, ShowsItsHighlightedPictureWhileTheMouseHoversOverIt) {
+    auto plain = UIButton::buttonWithTypeCustom();  // no highlighted picture of its own
+    plain->setFrame({{22, 300}, {215, 53}});
+    plain->setBackgroundImage(UIImage::imageNamed("ok_button.png"), UIControlState::Normal);
+    myview_->addSubview(plain);
+    auto shown = [this] { return button_->currentBackgroundImage()->name(); };
+
+    const struct {
+        const char* name;
+        platform::Point at;
+        bool lit;
+    } steps[] = {
+        {"over it", {100, 100}, true},          {"still over it", {230, 125}, true},
+        {"beside it", {250, 100}, false},       {"back", {30, 80}, true},
+        {"out of the window", {-1, -1}, false}, {"back again", {100, 100}, true},
+    };
+    for (const auto& s : steps) {
+        hover(s.at.x, s.at.y);
+        EXPECT_EQ(shown(), s.lit ? "play_hover.png" : "play_button.png") << s.name;
+        EXPECT_EQ(window_->hoveredControl(), s.lit ? button_.get() : nullptr) << s.name;
+    }
+    hover(100, 320);
+    EXPECT_EQ(window_->hoveredControl(), plain.get());
+    EXPECT_EQ(plain->currentBackgroundImage()->name(), "ok_button.png");
+    EXPECT_EQ(shown(), "play_button.png");
+
+    // A touch is no hover: pressing shows the press, and only the mouse's next move (the
+    // platform reports one on release) lights it again. No action fires from hovering.
+    hover(100, 100);
+    down(100, 100);
+    EXPECT_FALSE(button_->isHovered());
+    move(100, 300);
+    EXPECT_EQ(shown(), "play_button.png") << "dragged off";
+    up(100, 300);
+    EXPECT_EQ(taps_, 0);
+
+    // A disabled button does not light; a screen that goes from beneath a still pointer takes
+    // its hover with it when the window next draws.
+    hover(100, 100);
+    button_->setEnabled(false);
+    EXPECT_EQ(shown(), "play_button.png");
+    button_->setEnabled(true);
+    hover(101, 100);
+    ASSERT_TRUE(button_->isHovered());
+    myview_->removeFromSuperview();
+    drawAndRead();
+    EXPECT_FALSE(button_->isHovered());
+    EXPECT_EQ(window_->hoveredControl(), nullptr);
+}
+
 struct Gesture {
     const char* name;
     platform::Point down;
