@@ -60,23 +60,43 @@ TEST_F(LabelTest, DrawsItsTextCentredOnItsPositionInItsColour) {
     EXPECT_EQ(brightPixels(85, 85, 115, 115), 0);
 }
 
-TEST_F(LabelTest, OddTextAndFontsDoNotCrash) {
+TEST_F(LabelTest, OddTextAndFontsStillDrawALineOrNothing) {
+    // Text far wider than any surface is cut, not refused; an unknown font falls back to a
+    // free one; broken UTF-8 still shows its readable part; empty text is an empty label.
+    // Whatever the text, the label stays one line tall and draws only on its own line.
     const std::string longText(20000, 'W');
     const struct {
+        const char* name;
         std::string text;
         std::string font;
+        bool ink;
     } cases[] = {
-        {longText, "Helvetica"},
-        {"Sorry You Lose", "No Such Font At All"},
-        {"\xff\xfe broken UTF-8 \xc3", "Marker Felt"},
-        {"", "Helvetica"},
+        {"very long", longText, "Helvetica", true},
+        {"unknown font", "Sorry You Lose", "No Such Font At All", true},
+        {"broken UTF-8", "\xff\xfe broken UTF-8 \xc3", "Marker Felt", true},
+        {"empty", "", "Helvetica", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         auto label = engine::Label::create(c.text, c.font, 20);
-        label->setPosition({160, 240});
+        label->setPosition({160, 240});  // screen rows 240 +- half the line
         layer->addChild(label);
         drawFrame();
+        const engine::Size size = label->contentSize();
+        if (c.ink) {
+            EXPECT_GT(size.width, 20);
+            EXPECT_GT(size.height, 10);
+            EXPECT_LT(size.height, 40);
+            EXPECT_GT(brightPixels(0, 225, 320, 255), 20);
+        } else {
+            EXPECT_EQ(size, (engine::Size{0, 0}));
+            EXPECT_EQ(brightPixels(0, 225, 320, 255), 0);
+        }
+        EXPECT_EQ(brightPixels(0, 0, 320, 215), 0);
+        EXPECT_EQ(brightPixels(0, 265, 320, 480), 0);
         layer->removeChild(label.get(), true);
+        drawFrame();
+        EXPECT_EQ(brightPixels(0, 0, 320, 480), 0) << "the label's picture outlived it";
     }
 }
 
