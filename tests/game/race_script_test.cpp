@@ -17,6 +17,7 @@
 
 #include "support/json.h"
 #include "support/run_game.h"
+#include "support/shared_run.h"
 
 namespace {
 
@@ -41,17 +42,19 @@ constexpr const char* kSavedBoard = R"(<?xml version="1.0" encoding="UTF-8"?>
 </plist>
 )";
 
-struct ScriptedRun {
-    GameDir dir;
-    GameRun result;
-};
+using ScriptedRun = testgame::SharedRun;
 
-std::unique_ptr<ScriptedRun> runScript(const std::string& script, bool savedBoard = false) {
-    auto run = std::make_unique<ScriptedRun>();
-    if (savedBoard)
-        testgame::writeText(run->dir.savedFile(), kSavedBoard);
-    run->result = testgame::runGame(run->dir, script);
-    return run;
+// The run of script under the suite's name, made once for all the suite's tests, whichever
+// process each runs in (support/shared_run.h).
+std::unique_ptr<ScriptedRun> runScript(const std::string& suite, const std::string& script,
+                                       bool savedBoard = false) {
+    return testgame::sharedRun(
+        suite, script,
+        [savedBoard](const GameDir& dir) {
+            if (savedBoard)
+                testgame::writeText(dir.savedFile(), kSavedBoard);
+        },
+        savedBoard ? "saved board" : "");
 }
 
 // Every node of the dump's tree, depth first, in drawing order.
@@ -111,17 +114,17 @@ protected:
     static void SetUpTestSuite() {
         // Tilted right for a second from the start, the car comes to the middle of the road
         // and stays there when the device is held level.
-        run_ = runScript(std::string(kTapPlay) +
-                         "at 3.6 dump board1.json\n"
-                         "at 4.6 dump board2.json\n"
-                         "at 5.0 tap 160 240\n"
-                         "at 5.6 dump board3.json\n"
-                         "at 6.55 dump start.json\n"
-                         "at 6.55 tilt 0.32\n"
-                         "at 7.55 tilt 0\n"
-                         "at 8.1 dump road1.json\n"
-                         "at 13.1 dump road2.json\n"
-                         "at 14.1 dump road3.json\n");
+        run_ = runScript("SteeredRace", std::string(kTapPlay) +
+                                            "at 3.6 dump board1.json\n"
+                                            "at 4.6 dump board2.json\n"
+                                            "at 5.0 tap 160 240\n"
+                                            "at 5.6 dump board3.json\n"
+                                            "at 6.55 dump start.json\n"
+                                            "at 6.55 tilt 0.32\n"
+                                            "at 7.55 tilt 0\n"
+                                            "at 8.1 dump road1.json\n"
+                                            "at 13.1 dump road2.json\n"
+                                            "at 14.1 dump road3.json\n");
     }
     static void TearDownTestSuite() { run_.reset(); }
     static Json dump(const std::string& name) { return run_->dir.dump(name); }
@@ -225,7 +228,8 @@ protected:
         // Taps after the lost race (about 11.4 s) and around the score question (from about
         // 12.3 s) fire nothing. Space, held for firing, and Return in the question's first
         // half second answer nothing either.
-        run_ = runScript(std::string(kTapPlay) + dumpLines("d", 7.0, 0.25, 0, 20) +
+        run_ = runScript("LevelRace",
+                         std::string(kTapPlay) + dumpLines("d", 7.0, 0.25, 0, 20) +
                              "at 11.9 tap 160 400\n" + dumpLines("d", 7.0, 0.25, 20, 22) +
                              "at 12.34 dump asked.json\n"
                              "at 12.35 key Space\nat 12.45 key Space\n" +
@@ -431,7 +435,8 @@ TEST_F(LevelRace, TheDialoguesAskRetryOnAnEmptyNameAndRecordTheScore) {
 }
 
 TEST(RaceEnd, NoOnTheScoreQuestionLeavesForTheMenuAndRecordsNothing) {
-    auto run = runScript(std::string(kTapPlay) +
+    auto run = runScript("RaceEnd",
+                         std::string(kTapPlay) +
                              "at 14 alert-button 1\n"
                              "at 14.2 dump menu.json\n",
                          true);

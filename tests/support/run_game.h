@@ -51,9 +51,15 @@ public:
         root_ = pattern;
         std::filesystem::create_directories(data());
     }
+    /// A folder at a given place, made when missing and kept afterwards (for a run that
+    /// several test processes share, support/shared_run.h).
+    explicit GameDir(std::filesystem::path root) : root_(std::move(root)), keep_(true) {
+        std::filesystem::create_directories(data());
+    }
     ~GameDir() {
         std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        if (!keep_)
+            std::filesystem::remove_all(root_, ec);
     }
     GameDir(const GameDir&) = delete;
     GameDir& operator=(const GameDir&) = delete;
@@ -69,6 +75,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    bool keep_ = false;
 };
 
 struct GameRun {
