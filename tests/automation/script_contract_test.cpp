@@ -1,6 +1,7 @@
-// The automation contract on the real binary: flags and script lines that are refused before
-// the game starts, the failures to start, the timedemo line, screenshots and the life-cycle
-// commands.
+// The automation contract on the real binary: a script of every command, the failures to
+// start, the timedemo line, screenshots and the life-cycle commands. (Refused flags and script
+// lines are checked in-process, in tests/platform and tests/automation, and once on the binary
+// in tests/faults.)
 
 #include <gtest/gtest.h>
 
@@ -19,65 +20,6 @@ using testgame::readText;
 using testgame::runGame;
 using testgame::RunOptions;
 using testjson::Json;
-
-TEST(ScriptContract, BadFlagsExitWithTwoNamingTheFlag) {
-    const struct {
-        std::vector<std::string> args;
-        const char* named;
-    } cases[] = {
-        {{"--bogus"}, "--bogus"},       {{"--seed"}, "--seed"},
-        {{"--seed", "many"}, "--seed"}, {{"--scale", "x"}, "--scale"},
-        {{"--data-dir"}, "--data-dir"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.named);
-        GameDir dir;
-        RunOptions options;
-        options.extraArgs = c.args;
-        GameRun run = runGame(dir, "at 0 dump a.json\n", options);
-        EXPECT_EQ(run.status, 2) << describe(run);
-        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(dir.path("a.json"))) << "the game started";
-    }
-}
-
-TEST(ScriptContract, BadScriptLinesExitWithTwoNamingTheLineAndTheReason) {
-    const struct {
-        const char* script;
-        int line;
-        const char* reason;
-    } cases[] = {
-        {"at 0 fly\n", 1, "unknown command"},
-        {"# fine\n\nat 0 dump a.json\ntap 1 2\n", 4, "at T"},
-        {"at soon kill\n", 1, "finite number"},
-        {"at inf kill\n", 1, "finite number"},
-        {"at 3 dump a.json\nat 2 kill\n", 2, "backwards"},
-        {"at 3 dump a.json\nafter -1 kill\n", 2, "0 or more"},
-        {"at 0 tap 1\n", 1, "X Y"},
-        {"at 0 tap 1 nan\n", 1, "X Y"},
-        {"at 0 move 1 2 3\n", 1, "X Y"},
-        {"at 0 tilt\n", 1, "number"},
-        {"at 0 key Enter\n", 1, "Return"},
-        {"at 0 key return\n", 1, "Return"},
-        {"at 0 alert-button -1\n", 1, "button number"},
-        {"at 0 alert-button 1.5\n", 1, "button number"},
-        {"at 0 dump\n", 1, "file"},
-        {"at 0 screenshot   \n", 1, "file"},
-        {"at 0 text\n", 1, "text"},
-        {"at 0 terminate now\n", 1, "no arguments"},
-        {"at 1\n", 1, "command"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script);
-        GameDir dir;
-        GameRun run = runGame(dir, c.script);
-        EXPECT_EQ(run.status, 2) << describe(run);
-        EXPECT_NE(run.err.find("line " + std::to_string(c.line) + ":"), std::string::npos)
-            << run.err;
-        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(dir.path("a.json"))) << "the game started";
-    }
-}
 
 TEST(ScriptContract, AGoodScriptRunsEveryKindOfCommandAndEndsWithIt) {
     GameDir dir;

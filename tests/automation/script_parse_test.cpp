@@ -1,5 +1,6 @@
-// What the script reader makes of good lines (the refused ones are checked on the binary),
-// and the JSON writer's escaping of what a dump may hold.
+// What the script reader makes of good lines, how it refuses bad ones (the binary's own
+// refusal, status 2 before the game starts, is checked once in tests/faults), and the JSON
+// writer's escaping of what a dump may hold.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,49 @@ TEST(ScriptParse, AnEmptyScriptHasNoCommands) {
         auto script = parseScript(text, &error);
         ASSERT_TRUE(script) << error;
         EXPECT_TRUE(script->commands.empty());
+    }
+}
+
+TEST(ScriptParse, RefusedLinesNameTheLineAndTheReason) {
+    const struct {
+        const char* script;
+        int line;
+        const char* reason;  // words of the message
+    } cases[] = {
+        {"at 0 fly\n", 1, "unknown command"},
+        {"at 0 dump a.json\nat 1 fly 10 20\n", 2, "fly"},
+        {"# fine\n\nat 0 dump a.json\ntap 1 2\n", 4, "at T"},
+        {"at soon kill\n", 1, "finite number"},
+        {"at inf kill\n", 1, "finite number"},
+        {"at 3 dump a.json\nat 2 kill\n", 2, "backwards"},
+        {"at 3 dump a.json\nafter -1 kill\n", 2, "0 or more"},
+        {"at 1 tap 1 1\nafter -0.5 tap 1 1\n", 2, "after"},
+        {"at 1\n", 1, "command"},
+        {"at 0 tap 1\n", 1, "X Y"},
+        {"at 0 tap 1 nan\n", 1, "X Y"},
+        {"at 1 tap 10 20 30\n", 1, "tap"},
+        {"at 1 tap x y\n", 1, "tap"},
+        {"at 0 move 1 2 3\n", 1, "X Y"},
+        {"at 0 tilt\n", 1, "number"},
+        {"at 1 tilt left\n", 1, "tilt"},
+        {"at 1 tilt nan\n", 1, "tilt"},
+        {"at 0 key Enter\n", 1, "Return"},
+        {"at 0 key return\n", 1, "Return"},
+        {"at 0 alert-button -1\n", 1, "button number"},
+        {"at 0 alert-button 1.5\n", 1, "button number"},
+        {"at 1 alert-button OK\n", 1, "alert-button"},
+        {"at 0 dump\n", 1, "file"},
+        {"at 0 screenshot   \n", 1, "file"},
+        {"at 0 text\n", 1, "text"},
+        {"at 0 terminate now\n", 1, "no arguments"},
+        {"# a comment\n\n   \nat 1 tap 1 1\nat 2 jump\n", 5, "jump"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error;
+        EXPECT_FALSE(parseScript(c.script, &error));
+        EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 

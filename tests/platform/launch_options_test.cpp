@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--seed", "12abc"}, "--seed"}, BadLine{{"--seed", " 5"}, "--seed"},
                       BadLine{{"--scale", "0"}, "--scale"}, BadLine{{"--scale=9"}, "--scale"},
                       BadLine{{"--scale", "2.5"}, "--scale"}, BadLine{{"--timedemo"}, "--timedemo"},
-                      BadLine{{"--headless=yes"}, "--headless"}));
+                      BadLine{{"--headless=yes"}, "--headless"},
+                      BadLine{{"-headless"}, "-headless"}, BadLine{{"--seed"}, "--seed"},
+                      BadLine{{"--seed", "many"}, "--seed"}, BadLine{{"--scale", "x"}, "--scale"},
+                      BadLine{{"--scale", "99"}, "--scale"},
+                      BadLine{{"--data-dir"}, "--data-dir"}));
 
 TEST(LaunchOptions, UsageListsEveryFlag) {
     const std::string usage = platform::launchUsage();
