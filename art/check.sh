@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Check Resources/: every file the game loads is there, every picture is an
-# 8-bit RGBA PNG of exactly the right size, the roadside strips tile, the
+# 8-bit RGBA PNG of exactly the right size with its @2x and @4x variants at two
+# and four times that size, the roadside strips tile, the
 # start-light atlases are consistent and every sound decodes.
 # Needs only python3 and sox (for the sound check).
 set -euo pipefail
@@ -27,7 +28,7 @@ sizes = {
     "dotlight_blank.png": (48, 13),
     "fuel_icon.png": (45, 45), "shield_icon.png": (45, 45), "bullet_icon.png": (46, 46),
     "bullet_from_car.png": (8, 20), "start_img.png": (179, 51),
-    "menu_blank.png": (320, 480),
+    "menu_blank.png": (320, 480), "Default.png": (320, 480),
     "play_button.png": (215, 53), "choosecar.png": (215, 53), "settings.png": (215, 53),
     "howtoplay.png": (215, 53), "aboutus.png": (215, 53), "play_hover.png": (215, 53),
     "choosecar_hover.png": (215, 53), "settings_hover.png": (215, 53), "howtoplay_active.png": (215, 53),
@@ -50,7 +51,7 @@ for n in range(1, 21):
     sizes["car_%d.png" % n] = (95, 22)
 
 
-def read_png(path):
+def read_png(path, decode=True):
     """Decode an 8-bit PNG into (w, h, colour type, rows of RGBA tuples or None)."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -67,7 +68,7 @@ def read_png(path):
             idat += body
         pos += 12 + ln
     rows = None
-    if ctype == 6 and depth == 8:
+    if decode and ctype == 6 and depth == 8:
         raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
         for y in range(h):
             kind = raw[y * (stride + 1)]
@@ -109,6 +110,26 @@ def check_png(name, want):
 
 for name, want in sorted(sizes.items()):
     check_png(name, want)
+
+# the sharper variants (not of the app icons, which the desktop scales itself)
+variants = 0
+for name, (w, h) in sorted(sizes.items()):
+    if name.startswith("vantrel"):
+        continue
+    for k in (2, 4):
+        vname = "%s@%dx.png" % (name[:-4], k)
+        path = os.path.join(res, vname)
+        if not os.path.isfile(path):
+            fails.append("missing: " + vname)
+            continue
+        info = read_png(path, decode=False)
+        if info is None:
+            fails.append("not a PNG: " + vname)
+            continue
+        expect(info[:2] == (w * k, h * k), "%s: %dx%d, want %dx%d" % (vname, info[0], info[1], w * k, h * k))
+        expect(info[2] == 8 and info[3] == 6, "%s: not 8-bit RGBA" % vname)
+        expect(b"tIME" not in info[4], "%s: carries a time stamp" % vname)
+        variants += 1
 
 # roadside strips and road: the top row must continue the bottom row
 for name in ("road_side_land_left.png", "road_side_land_right.png", "road.png"):
@@ -169,7 +190,7 @@ for tex, prefix in (("hstart1", "fstart"), ("hstart2", "nstart"), ("hstart3", "r
 if fails:
     print("\n".join("FAIL " + f for f in fails))
     sys.exit(1)
-print("pictures ok: %d PNGs, 3 atlases" % len(sizes))
+print("pictures ok: %d PNGs, %d variants, 3 atlases" % (len(sizes), variants))
 EOF
 
 # sounds: must decode, 44.1 kHz, sensible lengths (seconds)

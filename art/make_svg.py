@@ -4,8 +4,12 @@
 usage: make_svg.py BUILD_DIR RESOURCES_DIR
 
 BUILD_DIR receives <name>.svg files and manifest.txt ("png_name width height
-svg_name" per line); render.sh turns them into PNGs.  The atlas property
-lists are plain text and are written straight into RESOURCES_DIR.
+svg_name" per line); render.sh turns them into PNGs.  Every picture is listed
+three times: name.png at its size in points, and name@2x.png and name@4x.png
+at two and four pixels a point, for sharp drawing on larger windows.  The
+atlas property lists are plain text and are written straight into
+RESOURCES_DIR; their frame rectangles are in points, so one list serves every
+variant of its picture.
 """
 
 import os
@@ -16,7 +20,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib
 import race  # noqa: E402
 import screens  # noqa: E402
 from cars import CARS, draw_car  # noqa: E402
+import svgkit  # noqa: E402
 from svgkit import Svg  # noqa: E402
+
+# Pixels per point of the sharper variants beside each picture.
+VARIANT_SCALES = (2, 4)
 
 
 def car_picture(n):
@@ -59,6 +67,7 @@ def pictures():
     for stage, (tex, _) in enumerate(race.START_ATLASES, start=1):
         out.append((tex + ".png", atlas_w, race.FRAME_H, lambda stage=stage: race.start_atlas(stage)))
     out.append(("menu_blank.png", 320, 480, screens.menu_blank))
+    out.append(("Default.png", 320, 480, screens.launch_picture))
     for key, pressed_name in (("play", "play_hover"), ("choosecar", "choosecar_hover"),
                               ("settings", "settings_hover"), ("howtoplay", "howtoplay_active"),
                               ("aboutus", "aboutus_active")):
@@ -97,26 +106,42 @@ def pictures():
 ICON_SIZES = (256, 128, 48)
 
 
+def variant_name(name, scale):
+    return name if scale == 1 else "%s@%dx.png" % (name[:-4], scale)
+
+
 def main():
     build, resources = sys.argv[1], sys.argv[2]
     os.makedirs(build, exist_ok=True)
     manifest = []
+    variants = []
     for name, w, h, draw in pictures():
-        s = draw()
-        if (s.w, s.h) != (w, h):
-            sys.exit("%s: drawn at %dx%d, wanted %dx%d" % (name, s.w, s.h, w, h))
-        svg_name = name[:-4] + ".svg"
-        with open(os.path.join(build, svg_name), "w", encoding="utf-8") as fh:
-            fh.write(s.tostring())
-        manifest.append("%s %d %d %s" % (name, w, h, svg_name))
+        svg_name = None
+        first = None
+        for scale in (1,) + VARIANT_SCALES:
+            svgkit.raster_scale = scale
+            s = draw()
+            if (s.w, s.h) != (w, h):
+                sys.exit("%s: drawn at %dx%d, wanted %dx%d" % (name, s.w, s.h, w, h))
+            text = s.tostring()
+            # Only pictures with raster noise differ between scales; the rest share one SVG.
+            if text != first:
+                svg_name = variant_name(name, scale)[:-4] + ".svg"
+                with open(os.path.join(build, svg_name), "w", encoding="utf-8") as fh:
+                    fh.write(text)
+                first = first or text
+            line = "%s %d %d %s" % (variant_name(name, scale), w * scale, h * scale, svg_name)
+            (manifest if scale == 1 else variants).append(line)
+        svgkit.raster_scale = 1
     icon = screens.app_icon()
     with open(os.path.join(build, "vantrel.svg"), "w", encoding="utf-8") as fh:
         fh.write(icon.tostring())
     for size in ICON_SIZES:
         name = "vantrel.png" if size == 256 else "vantrel_%d.png" % size
         manifest.append("%s %d %d vantrel.svg" % (name, size, size))
+    # the 1x pictures first, in their old order, then the variants
     with open(os.path.join(build, "manifest.txt"), "w") as fh:
-        fh.write("\n".join(manifest) + "\n")
+        fh.write("\n".join(manifest + variants) + "\n")
     for stage, (tex, _) in enumerate(race.START_ATLASES, start=1):
         with open(os.path.join(resources, tex + ".plist"), "w") as fh:
             fh.write(race.start_plist(stage))

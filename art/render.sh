@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Render every picture, atlas and sound of the game into Resources/.
 #
-# Needs (Debian): librsvg2-bin sox libsox-fmt-mp3 lame imagemagick python3
+# Needs (Debian): librsvg2-bin sox libsox-fmt-mp3 lame imagemagick optipng python3
 #   fonts-open-sans fonts-liberation fonts-comic-neue fonts-dejavu-core
 # Usage: art/render.sh            (from anywhere)
 set -euo pipefail
@@ -11,7 +11,7 @@ OUT="$(cd "$ART/.." && pwd)/Resources"
 BUILD="$(mktemp -d /tmp/vantrel-art.XXXXXX)"
 trap 'rm -rf "$BUILD"' EXIT
 
-for tool in rsvg-convert convert identify sox lame python3 fc-list; do
+for tool in rsvg-convert convert identify optipng sox lame python3 fc-list; do
     command -v "$tool" >/dev/null || { echo "render.sh: missing $tool" >&2; exit 1; }
 done
 for family in "Open Sans" "Liberation Sans" "Comic Neue"; do
@@ -32,6 +32,11 @@ while read -r name w h svg; do
     convert "$BUILD/raw.png" -strip -define png:exclude-chunks=date,time,tIME \
         -define png:compression-level=9 PNG32:"$OUT/$name"
 done < "$BUILD/svg/manifest.txt"
+# The @2x and @4x variants are large: squeeze them losslessly (still 8-bit RGBA; optipng is
+# deterministic). The 1x files keep the plain encoding they have always had.
+echo "optimising the @2x and @4x variants..."
+grep -o '^[^ ]*@[24]x\.png' "$BUILD/svg/manifest.txt" | sed "s|^|$OUT/|" |
+    xargs -d '\n' -P 4 -n 8 optipng -quiet -o2 -nc -nb -strip all
 
 # ---- sounds: python synthesises WAV, sox tidies, lame encodes
 echo "synthesising sounds..."

@@ -25,14 +25,15 @@ void Label::setColor(Color3B c) {
 }
 
 void Label::measure() {
-    // Known before the first draw, so the label's bounding box is right at once.
+    // Known before the first draw, so the label's bounding box is right at once. Measured in
+    // points, the same at every window size: the glyphs are drawn sharper on a larger window,
+    // but the layout and what a dump reports never depend on it.
     Director& director = Director::sharedDirector();
     if (text_.empty()) {
         setContentSize({});
         return;
     }
-    setContentSize(director.fonts().measureText(text_, fontName_, fontSize_,
-                                                director.renderer().pixelScale()));
+    setContentSize(director.fonts().measureText(text_, fontName_, fontSize_, 1));
 }
 
 void Label::draw(platform::Renderer& renderer, Point worldCentre) {

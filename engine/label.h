@@ -1,7 +1,8 @@
 #pragma once
-// A line of text in a named font. The text is rasterised lazily (at the display's pixel
-// scale) and again only when text, font or colour change. The content size is the text's
-// size in points; a font that cannot be found leaves an empty label.
+// A line of text in a named font. The text is rasterised lazily, at the output's pixel scale,
+// and again only when text, font, colour or that scale change. The content size is the text's
+// size in points, measured at one pixel a point whatever the window; a font that cannot be
+// found leaves an empty label.
 
 #include <memory>
 #include <string>

@@ -3,7 +3,9 @@
 //   <dict> texture: "hstart1.png"; frames: <dict> "fstart1.png": <dict> x, y, width, height
 //   (integers, pixels, origin top left) ... </dict> </dict>
 // A missing or malformed atlas adds nothing and returns false; frames with bad fields are
-// skipped.
+// skipped. The rectangles are in the pixels of the 1x picture; its @2x and @4x variants lay the
+// same frames out at two and four times those rectangles, so one atlas serves all of them (the
+// renderer scales the rectangle to the variant it draws from).
 
 #include <map>
 #include <memory>

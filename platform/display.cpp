@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -54,6 +55,31 @@ float outputScale(SDL_Renderer* renderer) {
     const float scale = std::min(static_cast<float>(w) / Display::kLogicalWidth,
                                  static_cast<float>(h) / Display::kLogicalHeight);
     return scale > 0 ? scale : 1;
+}
+
+/// The window's whole output read back without the logical scaling, and in screen the part
+/// the letterboxed 320 x 480 screen covers.
+SurfacePtr readOutput(SDL_Renderer* r, SDL_Rect* screen) {
+    int outW = 0;
+    int outH = 0;
+    if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0 || outW <= 0 || outH <= 0)
+        return nullptr;
+    SurfacePtr output(SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!output)
+        return nullptr;
+    SDL_RenderSetLogicalSize(r, 0, 0);
+    SDL_RenderSetViewport(r, nullptr);
+    const int read =
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, output->pixels, output->pitch);
+    SDL_RenderSetLogicalSize(r, Display::kLogicalWidth, Display::kLogicalHeight);
+    if (read != 0)
+        return nullptr;
+    const float scale = std::min(static_cast<float>(outW) / Display::kLogicalWidth,
+                                 static_cast<float>(outH) / Display::kLogicalHeight);
+    const int w = std::max(1, static_cast<int>(Display::kLogicalWidth * scale));
+    const int h = std::max(1, static_cast<int>(Display::kLogicalHeight * scale));
+    *screen = SDL_Rect{(outW - w) / 2, (outH - h) / 2, std::min(w, outW), std::min(h, outH)};
+    return output;
 }
 
 }  // namespace
@@ -116,8 +142,9 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     }
 
     if (options.headless) {
-        display->surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32,
-                                                               SDL_PIXELFORMAT_RGBA32));
+        const int k = std::clamp(options.headlessScale, 1, 8);
+        display->surface_.reset(SDL_CreateRGBSurfaceWithFormat(
+            0, kLogicalWidth * k, kLogicalHeight * k, 32, SDL_PIXELFORMAT_RGBA32));
         if (!display->surface_) {
             return fail(std::string("cannot make the offscreen surface (") + SDL_GetError() + ").");
         }
@@ -126,7 +153,9 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
             return fail(std::string("cannot make the software renderer (") + SDL_GetError() + ").");
         }
         display->vsync_ = false;
-        display->renderer_ = std::make_unique<Renderer>(display->sdlRenderer_.get(), 1.0f);
+        if (k > 1)
+            SDL_RenderSetLogicalSize(display->sdlRenderer_.get(), kLogicalWidth, kLogicalHeight);
+        display->renderer_ = std::make_unique<Renderer>(display->sdlRenderer_.get(), float(k));
         return display;
     }
 
@@ -180,6 +209,8 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     SDL_RenderSetLogicalSize(display->sdlRenderer_.get(), kLogicalWidth, kLogicalHeight);
     display->renderer_ = std::make_unique<Renderer>(display->sdlRenderer_.get(),
                                                     outputScale(display->sdlRenderer_.get()));
+    if (options.launchPicture)
+        display->showLaunchPicture(*options.launchPicture);
     return display;
 }
 
@@ -208,35 +239,23 @@ void Display::present() {
 }
 
 bool Display::screenshot(const std::filesystem::path& path) {
+    SDL_Rect screen{};
+    SurfacePtr output;
     if (headless_) {
         // Draws may still sit in SDL's batch; the surface must hold all of them.
         SDL_RenderFlush(sdlRenderer_.get());
-        return surface_ && IMG_SavePNG(surface_.get(), path.c_str()) == 0;
+        if (!surface_)
+            return false;
+        if (surface_->w == kLogicalWidth && surface_->h == kLogicalHeight)
+            return IMG_SavePNG(surface_.get(), path.c_str()) == 0;
+        screen = SDL_Rect{0, 0, surface_->w, surface_->h};
+        output.reset(SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    } else {
+        output = readOutput(sdlRenderer_.get(), &screen);
     }
-
-    // Read the whole output without the logical scaling, then cut out the letterboxed
-    // screen and scale it to 320 x 480 pixels.
-    SDL_Renderer* r = sdlRenderer_.get();
-    int outW = 0;
-    int outH = 0;
-    if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0 || outW <= 0 || outH <= 0)
-        return false;
-    SurfacePtr output(SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_RGBA32));
+    // The letterboxed screen at the output's size, scaled to 320 x 480 pixels.
     if (!output)
         return false;
-    SDL_RenderSetLogicalSize(r, 0, 0);
-    SDL_RenderSetViewport(r, nullptr);
-    const int read =
-        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, output->pixels, output->pitch);
-    SDL_RenderSetLogicalSize(r, kLogicalWidth, kLogicalHeight);
-    if (read != 0)
-        return false;
-
-    const float scale = std::min(static_cast<float>(outW) / kLogicalWidth,
-                                 static_cast<float>(outH) / kLogicalHeight);
-    const int w = std::max(1, static_cast<int>(kLogicalWidth * scale));
-    const int h = std::max(1, static_cast<int>(kLogicalHeight * scale));
-    SDL_Rect screen{(outW - w) / 2, (outH - h) / 2, w, h};
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32,
                                                    SDL_PIXELFORMAT_RGBA32));
     if (!shot)
@@ -245,6 +264,47 @@ bool Display::screenshot(const std::filesystem::path& path) {
     if (SDL_BlitScaled(output.get(), &screen, shot.get(), nullptr) != 0)
         return false;
     return IMG_SavePNG(shot.get(), path.c_str()) == 0;
+}
+
+FramePixels Display::framePixels() {
+    FramePixels frame;
+    SDL_Rect screen{};
+    SurfacePtr output;
+    if (headless_) {
+        SDL_RenderFlush(sdlRenderer_.get());
+        if (surface_)
+            screen = SDL_Rect{0, 0, surface_->w, surface_->h};
+        output.reset(surface_ ? SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_RGBA32, 0)
+                              : nullptr);
+    } else {
+        output = readOutput(sdlRenderer_.get(), &screen);
+    }
+    if (!output || screen.w <= 0 || screen.h <= 0)
+        return frame;
+    frame.width = screen.w;
+    frame.height = screen.h;
+    frame.rgba.resize(std::size_t(screen.w) * std::size_t(screen.h) * 4);
+    const auto* pixels = static_cast<const std::uint8_t*>(output->pixels);
+    for (int y = 0; y < screen.h; ++y) {
+        const std::uint8_t* row = pixels + std::size_t(screen.y + y) * std::size_t(output->pitch) +
+                                  std::size_t(screen.x) * 4;
+        std::copy(row, row + std::size_t(screen.w) * 4,
+                  frame.rgba.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(screen.w) * 4));
+    }
+    return frame;
+}
+
+void Display::showLaunchPicture(const std::filesystem::path& file) {
+    // The picture stays on the screen until the first frame replaces it, through the launch
+    // hold; only the texture goes now. A missing picture leaves the window black, as before.
+    auto picture = renderer_->loadTexture(file.string());
+    beginFrame();
+    if (picture) {
+        renderer_->drawTexture(
+            *picture, makeRect(0, 0, float(picture->pixelWidth()), float(picture->pixelHeight())),
+            makeRect(0, 0, float(kLogicalWidth), float(kLogicalHeight)));
+    }
+    present();
 }
 
 void Display::toggleFullscreen() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/renderer.h"
@@ -21,6 +22,18 @@ struct DisplayOptions {
     std::optional<std::filesystem::path> windowStateFile;  // where the size is remembered
     std::string title = "vantrel";
     std::optional<std::filesystem::path> iconFile;
+    /// Shown in the window from the moment it opens until the first frame is presented.
+    std::optional<std::filesystem::path> launchPicture;
+    /// Headless only: pixels per point of the offscreen surface (320k x 480k). The game and
+    /// its screenshots stay at 1; tests of drawing at a window's real size ask for more.
+    int headlessScale = 1;
+};
+
+/// A composed frame at its full pixel size, RGBA8888 in byte order (r, g, b, a), rows top down.
+struct FramePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
 };
 
 /// Order of teardown: every Texture, the FontLibrary, the audio player, the EventPump and the
@@ -47,6 +60,9 @@ public:
     void present();
     /// Writes the last composed frame at 320 x 480 pixels as PNG. False on failure.
     bool screenshot(const std::filesystem::path& path);
+    /// The last composed screen at the output's pixel size (letterbox bars left out); empty on
+    /// failure.
+    FramePixels framePixels();
 
     void toggleFullscreen();
     /// Called on window resize: keeps the pixel scale right and remembers the size.
@@ -56,6 +72,7 @@ public:
 
 private:
     Display() = default;
+    void showLaunchPicture(const std::filesystem::path& file);
 
     WindowPtr window_;
     SurfacePtr surface_;  // headless target

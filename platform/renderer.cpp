@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace platform {
@@ -99,7 +100,45 @@ std::shared_ptr<Texture> Renderer::loadTexture(const std::string& path) {
     if (!surface)
         return nullptr;
     const Size points{static_cast<float>(surface->w), static_cast<float>(surface->h)};
-    return createTexture(surface.get(), points);
+    auto texture = createTexture(surface.get(), points);
+    if (texture && path.size() > 4 && path.ends_with(".png"))
+        texture->file_ = path;
+    return texture;
+}
+
+int Renderer::variantScaleFor(float pixelScale) {
+    // The nearest variant at or above the output: never drawn smaller than it has pixels for,
+    // except above x4, where the largest we have is stretched.
+    if (pixelScale <= 1.0f)
+        return 1;
+    return pixelScale <= 2.0f ? 2 : 4;
+}
+
+const Texture& Renderer::variantOf(const Texture& t) {
+    if (t.file_.empty())
+        return t;
+    for (int scale = variantScaleFor(pixelScale_); scale > 1; scale /= 2) {
+        auto known = std::find_if(t.variants_.begin(), t.variants_.end(),
+                                  [scale](const Texture::Variant& v) { return v.scale == scale; });
+        if (known == t.variants_.end()) {
+            // "name.png" -> "name@2x.png". Loaded once, on the first draw that needs it; a
+            // file of the wrong size is not this picture's variant and is left out.
+            const std::string file =
+                t.file_.substr(0, t.file_.size() - 4) + "@" + std::to_string(scale) + "x.png";
+            std::shared_ptr<Texture> sharper;
+            if (pngSizeWithinLimits(file)) {
+                SurfacePtr surface(IMG_Load(file.c_str()));
+                if (surface && surface->w == t.pixelWidth() * scale &&
+                    surface->h == t.pixelHeight() * scale)
+                    sharper = createTexture(surface.get(), t.pointSize());
+            }
+            t.variants_.push_back({scale, std::move(sharper)});
+            known = std::prev(t.variants_.end());
+        }
+        if (known->texture)
+            return *known->texture;
+    }
+    return t;
 }
 
 std::shared_ptr<Texture> Renderer::createTexture(const std::uint32_t* rgba, int w, int h,
@@ -125,8 +164,15 @@ void Renderer::clear(Color4B colour) {
     SDL_RenderClear(renderer_);
 }
 
-void Renderer::drawTexture(const Texture& texture, const Rect& source, const Rect& dest,
+void Renderer::drawTexture(const Texture& picture, const Rect& sourceInPicture, const Rect& dest,
                            Color4B tint, BlendMode blend) {
+    const Texture& texture = clippedOut_ ? picture : variantOf(picture);
+    Rect source = sourceInPicture;
+    if (&texture != &picture) {
+        const float k = float(texture.pixelWidth()) / float(picture.pixelWidth());
+        source = makeRect(source.origin.x * k, source.origin.y * k, source.size.width * k,
+                          source.size.height * k);
+    }
     if (recorder_)
         recorder_(DrawCall{texture.id(), texture.sdl(), source, dest, tint, blend, clippedOut_});
     if (clippedOut_)

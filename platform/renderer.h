@@ -2,7 +2,9 @@
 // The drawing seam between the engine/views and SDL's 2D renderer.
 // All coordinates are logical points with the origin at the top left, y down; the Display
 // scales them to the window. Textures may hold more pixels than their point size (text is
-// rasterised at the display's pixel scale so it stays crisp).
+// rasterised at the display's pixel scale so it stays crisp), and a picture loaded from a file
+// draws from a sharper copy of itself ("name@2x.png", "name@4x.png" beside "name.png") when the
+// output has more pixels a point.
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +17,9 @@
 
 namespace platform {
 
-/// An SDL texture, owned. Immutable after creation.
+/// An SDL texture, owned. Its pixels never change after creation. A texture loaded from a PNG
+/// file also stands for that picture's sharper variants: the renderer loads the one it needs
+/// on first need, and callers keep working in this texture's own pixels.
 class Texture {
 public:
     Texture(TexturePtr texture, int pixelWidth, int pixelHeight, float pointWidth,
@@ -30,12 +34,22 @@ public:
     std::uint32_t id() const { return id_; }
 
 private:
+    friend class Renderer;
+
+    /// A sharper copy of the same picture, k pixels for each of this texture's pixels.
+    struct Variant {
+        int scale = 0;
+        std::shared_ptr<Texture> texture;  // null: the file is missing or does not fit
+    };
+
     TexturePtr texture_;
     int pixelWidth_;
     int pixelHeight_;
     float pointWidth_;
     float pointHeight_;
     std::uint32_t id_;
+    std::string file_;                       // the PNG it was loaded from; empty: no variants
+    mutable std::vector<Variant> variants_;  // the ones asked for so far (tried once each)
 };
 
 enum class BlendMode { Alpha, Additive };
@@ -62,15 +76,20 @@ public:
     void setPixelScale(float scale) { pixelScale_ = scale; }
 
     /// Loads a PNG (or any SDL_image format). Returns null when the file is missing or
-    /// cannot be decoded; never throws.
+    /// cannot be decoded; never throws. For "name.png", drawing at a pixel scale above 1 uses
+    /// "name@2x.png" (up to x2) or "name@4x.png" (above x2) when that file is there and is
+    /// exactly that many times the size, else the next smaller variant, else the picture itself.
     std::shared_ptr<Texture> loadTexture(const std::string& path);
+    /// The variant scale that drawing at pixelScale asks for: 1, 2 or 4.
+    static int variantScaleFor(float pixelScale);
     /// Makes a texture of an RGBA32 pixel buffer (w*h*4 bytes), pointSize given in points.
     std::shared_ptr<Texture> createTexture(const std::uint32_t* rgba, int w, int h, Size pointSize);
     /// Copies the surface's pixels into a texture; the caller keeps (and frees) the surface.
     std::shared_ptr<Texture> createTexture(SDL_Surface* surface, Size pointSize);
 
     void clear(Color4B colour);
-    /// Draws the source rectangle (texture pixels) of a texture into dest (points).
+    /// Draws the source rectangle (texture pixels) of a texture into dest (points), from its
+    /// sharpest variant that the pixel scale asks for.
     void drawTexture(const Texture& texture, const Rect& source, const Rect& dest,
                      Color4B tint = {}, BlendMode blend = BlendMode::Alpha);
     void fillRect(const Rect& rect, Color4B colour);
@@ -86,6 +105,8 @@ public:
 
 private:
     void applyClip();
+    /// The texture to draw for t at the current pixel scale (t itself, or a loaded variant).
+    const Texture& variantOf(const Texture& t);
 
     SDL_Renderer* renderer_;
     float pixelScale_;

@@ -273,6 +273,7 @@ int UIApplicationMain(int argc, char** argv, const char* /*principalClassName*/,
     displayOptions.fullscreen = options.fullscreen;
     displayOptions.windowStateFile = windowStateFile(documents, options.dataDir.has_value());
     displayOptions.iconFile = *resources / "vantrel.png";
+    displayOptions.launchPicture = *resources / "Default.png";
     auto display = platform::Display::open(displayOptions, &error);
     if (!display) {
         std::fprintf(stderr, "vantrel: %s\n", error.c_str());

@@ -3,6 +3,7 @@
 import random
 
 import noise
+import svgkit
 from cars import CARS, draw_car
 from svgkit import (TITLE_FONT, Svg, circle, darken, ellipse, f, group, image_data, lighten, line, mix,
                     path, png_rgba, poly, rect, text)
@@ -14,9 +15,10 @@ ASPHALT = (66, 70, 80)
 
 def road(w=224, h=460):
     s = Svg(w, h)
-    px = noise.texture(w, h, ASPHALT, [(4, 8, 1.0), (11, 23, 0.6), (28, 46, 0.35)], 0.07, 0.05, seed=11,
+    k = svgkit.raster_scale
+    px = noise.texture(w * k, h * k, ASPHALT, [(4, 8, 1.0), (11, 23, 0.6), (28, 46, 0.35)], 0.07, 0.05, seed=11,
                        speck_color=(92, 96, 106), speck_rate=0.012)
-    s.add(image_data(0, 0, w, h, png_rgba(w, h, px)))
+    s.add(image_data(0, 0, w, h, png_rgba(w * k, h * k, px)))
     # worn, darker tyre tracks and shoulders (uniform along the road so it tiles)
     s.add(rect(0, 0, w, h, fill=s.lin([(0, "#000000", 0.35), (0.06, "#000000", 0.0), (0.94, "#000000", 0.0),
                                          (1, "#000000", 0.35)], 0, 0, 1, 0)))
@@ -42,9 +44,10 @@ def roadside(side, w=48, h=450):
     """Grass verge with a concrete kerb on the road side. Tiles vertically."""
     s = Svg(w, h)
     seed = 21 if side == "left" else 37
-    px = noise.texture(w, h, (72, 168, 64), [(2, 9, 1.0), (5, 25, 0.7), (12, 50, 0.4)], 0.10, 0.06, seed=seed,
+    k = svgkit.raster_scale
+    px = noise.texture(w * k, h * k, (72, 168, 64), [(2, 9, 1.0), (5, 25, 0.7), (12, 50, 0.4)], 0.10, 0.06, seed=seed,
                        speck_color=(52, 128, 48), speck_rate=0.05)
-    s.add(image_data(0, 0, w, h, png_rgba(w, h, px)))
+    s.add(image_data(0, 0, w, h, png_rgba(w * k, h * k, px)))
     kw = 8
     kx = w - kw if side == "left" else 0
     rnd = random.Random(seed)

@@ -129,6 +129,18 @@ def menu_blank(w=320, h=480):
     return s
 
 
+def launch_picture(w=320, h=480):
+    """Default.png: shown while the game starts, the menu's backdrop with the name large."""
+    s = Svg(w, h)
+    s.add(_inner(s, menu_backdrop(w, h)))
+    s.add(panel(s, 24, 150, 272, 130, r=18, fill_op=0.85))
+    s.add(path("M 52 232 Q 160 218 272 224 Q 160 226 52 232 Z", fill=CYAN, stroke=CYAN, stroke_width=2,
+               stroke_linejoin="round", opacity=0.9))
+    s.add(title_text(s, 157, 222, "vantrel", 62))
+    s.add(text(160, 262, "a small arcade driving game", 15, family=HAND_FONT, weight="bold", fill=CYAN))
+    return s
+
+
 # ---------------------------------------------------------------- buttons
 
 ICONS = {}

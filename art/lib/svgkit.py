@@ -14,6 +14,11 @@ TITLE_FONT = "Open Sans"       # bold humanist sans for titles and buttons
 BODY_FONT = "Liberation Sans"  # body text
 HAND_FONT = "Comic Neue"       # casual hand
 
+# Pixels per point of the picture being drawn. Vector shapes scale by themselves; the few
+# pictures that embed raster noise (road, roadsides) make it at this many pixels per point so
+# the @2x and @4x renders are as fine-grained as the 1x one.
+raster_scale = 1
+
 
 # ---------------------------------------------------------------- colours
 

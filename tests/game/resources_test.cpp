@@ -6,6 +6,7 @@
 // the three start-light atlases with their frames, and the music and the two effects.
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -192,6 +193,32 @@ TEST_F(ViewImages, EveryNamedImageDecodesAndFillsItsFrame) {
     // The thumb must fit the slider's height, or it is cut at the slider's edges.
     const auto thumb = views::UIImage::imageNamed("sound_slider_indicator.png");
     EXPECT_LE(thumb->size().height, 30);
+}
+
+// Larger windows draw every picture from its @2x or @4x file: each must be there, exactly two
+// or four times its picture's size (a variant of another size is ignored, and the picture
+// would be drawn soft), so the same atlas rectangles and source rectangles cut it.
+TEST(ImageVariants, EveryPictureHasItsSharperVariantsAtExactlyTwiceAndFourTimesItsSize) {
+    std::vector<std::string> names = {"Default.png", "hstart1.png", "hstart2.png", "hstart3.png"};
+    for (const auto& list : {engineImages(), viewImages()})
+        for (const ImageUse& use : list) names.push_back(use.name);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        platform::SurfacePtr base(IMG_Load((resources() / name).c_str()));
+        ASSERT_TRUE(base);
+        for (const int k : {2, 4}) {
+            const std::string variant =
+                name.substr(0, name.size() - 4) + "@" + std::to_string(k) + "x.png";
+            platform::SurfacePtr sharper(IMG_Load((resources() / variant).c_str()));
+            ASSERT_TRUE(sharper) << variant << " missing or does not decode";
+            EXPECT_EQ(sharper->w, base->w * k) << variant;
+            EXPECT_EQ(sharper->h, base->h * k) << variant;
+        }
+    }
+    // The launch picture fills the screen.
+    platform::SurfacePtr launch(IMG_Load((resources() / "Default.png").c_str()));
+    EXPECT_EQ(launch->w, 320);
+    EXPECT_EQ(launch->h, 480);
 }
 
 /// SDL's audio and the mixer for one test, on SDL's dummy driver (no sound card needed).
