@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
 
 #include "platform/files.h"
 
@@ -15,10 +16,14 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultScale = 2;
-constexpr int kMinWindowSide = 100;
-constexpr int kMaxWindowSide = 16384;
+// The smallest window: half the logical screen, where text is still legible.
+constexpr int kMinWindowWidth = Display::kLogicalWidth / 2;
+constexpr int kMinWindowHeight = Display::kLogicalHeight / 2;
+// A window far beyond any display costs gigabytes of frame buffer (and can kill the driver).
+constexpr int kMaxWindowSide = 8192;
 
-/// The "w h" of the window-state file, when it holds two sane numbers.
+/// The "w h" of the window-state file, when it holds two numbers of a window no smaller than
+/// the smallest one.
 std::optional<std::pair<int, int>> readWindowState(const std::filesystem::path& file) {
     const auto text = readFile(file, 256);
     if (!text)
@@ -28,10 +33,47 @@ std::optional<std::pair<int, int>> readWindowState(const std::filesystem::path& 
     int h = 0;
     if (!(in >> w >> h))
         return std::nullopt;
-    if (w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide) {
+    if (w < kMinWindowWidth || h < kMinWindowHeight || w > kMaxWindowSide || h > kMaxWindowSide)
         return std::nullopt;
-    }
     return std::make_pair(w, h);
+}
+
+/// The area a window may take on the first display (its usable bounds: without panels and
+/// docks), or nullopt when SDL cannot say.
+std::optional<std::pair<int, int>> usableArea() {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) {
+        if (SDL_GetDisplayBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0)
+            return std::nullopt;
+    }
+    return std::make_pair(area.w, area.h);
+}
+
+/// The largest window any display shows whole: the biggest display's size, within the cap.
+std::pair<int, int> largestWindow() {
+    int w = 0;
+    int h = 0;
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+            w = std::max(w, bounds.w);
+            h = std::max(h, bounds.h);
+        }
+    }
+    if (w <= 0 || h <= 0)
+        return {kMaxWindowSide, kMaxWindowSide};
+    return {std::clamp(w, kMinWindowWidth, kMaxWindowSide),
+            std::clamp(h, kMinWindowHeight, kMaxWindowSide)};
+}
+
+/// The size scaled down, keeping its shape, until it fits the area (never below the smallest
+/// window).
+std::pair<int, int> fitInto(std::pair<int, int> size, std::pair<int, int> area) {
+    const double scale = std::min({1.0, static_cast<double>(area.first) / size.first,
+                                   static_cast<double>(area.second) / size.second});
+    return {std::max(kMinWindowWidth, static_cast<int>(size.first * scale)),
+            std::max(kMinWindowHeight, static_cast<int>(size.second * scale))};
 }
 
 /// False when SDL fell back to a driver that shows nothing (its offscreen and dummy drivers
@@ -161,17 +203,27 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
 
     int width = kLogicalWidth * kDefaultScale;
     int height = kLogicalHeight * kDefaultScale;
+    const auto area = usableArea();
     if (options.scale > 0) {
         width = kLogicalWidth * options.scale;
         height = kLogicalHeight * options.scale;
-    } else if (options.windowStateFile) {
-        if (const auto remembered = readWindowState(*options.windowStateFile)) {
-            width = remembered->first;
-            height = remembered->second;
-        }
+    } else {
+        // A remembered size is trusted only when it fits the display as it is now (the file
+        // may be stale, from a bigger display, or edited); else the default, fitted too.
+        std::optional<std::pair<int, int>> remembered;
+        if (options.windowStateFile)
+            remembered = readWindowState(*options.windowStateFile);
+        if (remembered && area &&
+            (remembered->first > area->first || remembered->second > area->second))
+            remembered.reset();
+        std::tie(width, height) =
+            remembered ? *remembered
+                       : (area ? fitInto({width, height}, *area) : std::make_pair(width, height));
     }
     display->windowedWidth_ = width;
     display->windowedHeight_ = height;
+    // A size asked for this run only is not remembered.
+    display->rememberSize_ = options.scale <= 0 && !options.fullscreen;
 
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
@@ -183,7 +235,10 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
                     "). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY set, or use "
                     "--headless.");
     }
-    SDL_SetWindowMinimumSize(display->window_.get(), kLogicalWidth / 2, kLogicalHeight / 2);
+    SDL_SetWindowMinimumSize(display->window_.get(), kMinWindowWidth, kMinWindowHeight);
+    const auto [maxWidth, maxHeight] = largestWindow();
+    SDL_SetWindowMaximumSize(display->window_.get(), std::max(maxWidth, width),
+                             std::max(maxHeight, height));
     if (options.iconFile) {
         SurfacePtr icon(IMG_Load(options.iconFile->c_str()));
         if (icon)
@@ -334,7 +389,7 @@ void Display::windowResized() {
 }
 
 void Display::saveWindowState() {
-    if (!window_ || !stateFile_ || windowedWidth_ <= 0 || windowedHeight_ <= 0)
+    if (!window_ || !stateFile_ || !rememberSize_ || windowedWidth_ <= 0 || windowedHeight_ <= 0)
         return;
     const std::string text =
         std::to_string(windowedWidth_) + " " + std::to_string(windowedHeight_) + "\n";

@@ -17,7 +17,8 @@ namespace platform {
 struct DisplayOptions {
     bool headless = false;
     bool vsync = true;  // ask for present to wait for the display's refresh
-    int scale = 0;      // 0: the remembered size, else x2
+    int scale = 0;      // 0: the remembered size, else x2 (a scale or full screen given for
+                        // the run leaves the remembered size as it is)
     bool fullscreen = false;
     std::optional<std::filesystem::path> windowStateFile;  // where the size is remembered
     std::string title = "vantrel";
@@ -84,6 +85,7 @@ private:
     unsigned sdlSubsystems_ = 0;  // what open() started, quit by the destructor
     int windowedWidth_ = 0;       // the last size in a window, remembered across full screen
     int windowedHeight_ = 0;
+    bool rememberSize_ = true;  // false for a run with --scale or --fullscreen
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <tuple>
 #include <vector>
 
 #include "platform/files.h"
@@ -157,58 +158,88 @@ TEST(HeadlessDisplay, DrawsEveryPrimitiveAndScreenshotsAt320x480) {
     EXPECT_TRUE(near(Picture(dir / "early.png").at(2, 2), kGreen));
 }
 
-// The dummy video driver has windows too, so the scaled window path is tested for real:
-// the remembered size decides the scale, the screenshot comes back at 320 x 480 anyway, and
-// the size is written back when the display closes.
+// The dummy video driver has windows too, on a 1024 x 768 display, so the scaled window path
+// is tested for real: the remembered size decides the scale, the screenshot comes back at
+// 320 x 480 anyway, and the size is written back when the display closes.
 TEST(WindowedDisplay, UsesTheRememberedSizeAndScreenshotsAtLogicalSize) {
     TempFolder dir;
     const auto state = dir / "window-size";
-    ASSERT_TRUE(platform::writeFileAtomically(state, "960 1440\n"));
+    ASSERT_TRUE(platform::writeFileAtomically(state, "480 720\n"));
     {
         std::string error;
         auto display = Display::open(options(false, 0, state), &error);
         ASSERT_TRUE(display) << error;
         EXPECT_FALSE(display->headless());
-        EXPECT_FLOAT_EQ(display->renderer().pixelScale(), 3);
+        EXPECT_FLOAT_EQ(display->renderer().pixelScale(), 1.5);
         drawScene(*display);
         ASSERT_TRUE(display->screenshot(dir / "shot.png"));
         expectScene(Picture(dir / "shot.png"));
     }
-    EXPECT_EQ(platform::readFile(state), "960 1440\n");
+    EXPECT_EQ(platform::readFile(state), "480 720\n");
 
-    ASSERT_TRUE(platform::writeFileAtomically(state, "garbage"));
+    // A size the file cannot be trusted with (garbage, beyond the display, below the smallest
+    // window) gives the default x2, fitted to the display: 512 x 768 here.
+    for (const char* untrusted : {"garbage", "8000 12000\n", "1030 1545\n", "100 150\n"}) {
+        SCOPED_TRACE(untrusted);
+        ASSERT_TRUE(platform::writeFileAtomically(state, untrusted));
+        {
+            std::string error;
+            auto display = Display::open(options(false, 0, state), &error);
+            ASSERT_TRUE(display) << error;
+            EXPECT_FLOAT_EQ(display->renderer().pixelScale(), 1.6f);
+        }
+        EXPECT_EQ(platform::readFile(state), "512 768\n");
+    }
+
+    // --scale is for the run: it wins over the memory and leaves it as it is.
     {
         std::string error;
-        auto display = Display::open(options(false, 0, state), &error);
-        ASSERT_TRUE(display) << error;
-        EXPECT_FLOAT_EQ(display->renderer().pixelScale(), 2);  // the default x2
+        auto scaled = Display::open(options(false, 1, state), &error);
+        ASSERT_TRUE(scaled) << error;
+        EXPECT_FLOAT_EQ(scaled->renderer().pixelScale(), 1);
+        scaled->windowResized();
     }
-    EXPECT_EQ(platform::readFile(state), "640 960\n");
-
-    std::string error;
-    auto scaled = Display::open(options(false, 1, state), &error);
-    ASSERT_TRUE(scaled) << error;
-    EXPECT_FLOAT_EQ(scaled->renderer().pixelScale(), 1);  // --scale wins over the memory
+    EXPECT_EQ(platform::readFile(state), "512 768\n");
 }
 
 // Full screen changes the pixel scale but must not be remembered as the window's size.
 TEST(WindowedDisplay, FullScreenIsNotRememberedAsTheWindowSize) {
     TempFolder dir;
     const auto state = dir / "window-size";
+    ASSERT_TRUE(platform::writeFileAtomically(state, "480 720\n"));
     {
         std::string error;
-        auto display = Display::open(options(false, 2, state), &error);
+        auto display = Display::open(options(false, 0, state), &error);
         ASSERT_TRUE(display) << error;
         display->toggleFullscreen();
         const float fullScale = display->renderer().pixelScale();
         display->windowResized();
         EXPECT_FLOAT_EQ(display->renderer().pixelScale(), fullScale);
         display->saveWindowState();
-        EXPECT_EQ(platform::readFile(state), "640 960\n");
+        EXPECT_EQ(platform::readFile(state), "480 720\n");
         display->toggleFullscreen();
-        EXPECT_FLOAT_EQ(display->renderer().pixelScale(), 2);
+        EXPECT_FLOAT_EQ(display->renderer().pixelScale(), 1.5);
     }
-    EXPECT_EQ(platform::readFile(state), "640 960\n");
+    EXPECT_EQ(platform::readFile(state), "480 720\n");
+}
+
+// A window cannot be made bigger than the biggest display, nor smaller than half the screen,
+// whatever asks for it, and such a size is never remembered.
+TEST(WindowedDisplay, TheWindowKeepsWithinItsLimits) {
+    TempFolder dir;
+    const auto state = dir / "window-size";
+    std::string error;
+    auto display = Display::open(options(false, 0, state), &error);
+    ASSERT_TRUE(display) << error;
+    SDL_Window* window = nullptr;  // the one window there is
+    for (Uint32 id = 1; id < 1000 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    for (const auto& [w, h, expected] :
+         {std::tuple{32767, 32767, "1024 768\n"}, std::tuple{10, 10, "160 240\n"}}) {
+        SDL_SetWindowSize(window, w, h);
+        display->windowResized();
+        EXPECT_EQ(platform::readFile(state), expected) << w << " x " << h;
+    }
 }
 
 /// Sets (or, with null, unsets) an environment variable for one scope.
