@@ -162,8 +162,7 @@ private:
     void screenshot(views::UIApplication& app, const ScriptCommand& command) {
         platform::Display& display = app.display();
         display.beginFrame();
-        if (views::UIWindow* window = app.keyWindow())
-            window->draw(app.renderer(), {0, 0});
+        app.composeFrame();
         SDL_RenderFlush(app.renderer().sdl());
         if (!display.screenshot(command.text)) {
             std::fprintf(stderr, "vantrel: script line %d: cannot write screenshot %s\n",

@@ -56,6 +56,11 @@ std::size_t ActionManager::count() const {
     return entries_.size() - dead_;
 }
 
+bool ActionManager::hasRunningActions() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const auto& e) { return !e->dead && e->target->isRunning(); });
+}
+
 void ActionManager::update(double dt) {
     if (updating_)
         return;

@@ -21,6 +21,8 @@ public:
     void removeAllActionsFromTarget(Node* target);
     int numberOfRunningActionsInTarget(const Node* target) const;
     std::size_t count() const;
+    /// Whether an action of a running target will step in the next update.
+    bool hasRunningActions() const;
 
     void update(double dt);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/engine_view.h"
@@ -89,6 +90,7 @@ Director::~Director() {
     // Then what the nodes used: frames hold textures, the cache holds the rest.
     frames_.reset();
     particleTexture_.reset();
+    pausedText_.reset();
     textures_.reset();
     audio_.reset();
 }
@@ -227,6 +229,43 @@ void Director::frameUpdate(double dt) {
         return;
     scheduler_.update(dt);
     actions_.update(dt);
+}
+
+double Director::secondsUntilNextFrame() const {
+    if (next_)
+        return 0;
+    if (paused_)
+        return std::numeric_limits<double>::infinity();
+    const Layer* layer = runningLayer();
+    if (layer && layer->isAccelerometerEnabled())
+        return 0;  // the tilt is read every frame
+    if (actions_.hasRunningActions())
+        return 0;
+    return scheduler_.secondsUntilNextCall();
+}
+
+void Director::frameLoopSlept(double seconds) {
+    if (!paused_)
+        scheduler_.countIdleTime(seconds);
+}
+
+void Director::frameDidDraw(platform::Renderer& renderer) {
+    if (!paused_)
+        return;
+    renderer.fillRect(makeRect(0, 0, kWinWidth, kWinHeight), {0, 0, 0, 150});
+    if (!pausedText_ || pausedTextScale_ != renderer.pixelScale()) {
+        pausedTextScale_ = renderer.pixelScale();
+        pausedText_ =
+            fonts().renderText(renderer, "Paused", "TrebuchetMS-Bold", 34, {255, 214, 98, 255});
+    }
+    if (!pausedText_)
+        return;
+    const Size size = pausedText_->pointSize();
+    renderer.drawTexture(
+        *pausedText_,
+        makeRect(0, 0, float(pausedText_->pixelWidth()), float(pausedText_->pixelHeight())),
+        makeRect((kWinWidth - size.width) / 2, (kWinHeight - size.height) / 2, size.width,
+                 size.height));
 }
 
 void Director::dispatchTouches(int phase, const std::vector<views::UITouch>& touches) {

@@ -101,7 +101,8 @@ public:
     /// views already show), else the running one. Keys go here.
     Layer* frontLayer() const;
 
-    /// Freezes timers and actions; drawing goes on.
+    /// Freezes timers and actions; drawing goes on, dimmed, with the word "Paused" over
+    /// everything, and a loop on the real clock draws again only for input.
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
@@ -122,6 +123,11 @@ public:
     // views::FrameObserver
     void frameWillBegin() override;
     void frameUpdate(double dt) override;
+    void frameDidDraw(platform::Renderer& renderer) override;
+    /// 0 while a scene change waits, an action runs, a per-frame timer runs or the running
+    /// layer takes tilt; else the time to the next timer or delayed call; infinity paused.
+    double secondsUntilNextFrame() const override;
+    void frameLoopSlept(double seconds) override;
 
     /// Dispatches touches the engine's view received to the running layer when its touches
     /// are enabled (views call this).
@@ -157,6 +163,8 @@ private:
     std::unique_ptr<SpriteFrameCache> frames_;
     std::unique_ptr<AudioPlayer> audio_;
     std::shared_ptr<platform::Texture> particleTexture_;
+    std::shared_ptr<platform::Texture> pausedText_;
+    float pausedTextScale_ = 0;  // the pixel scale pausedText_ was rasterised at
     std::uint32_t emitterSeed_ = 0x2545F491u;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/node.h"
@@ -148,6 +149,32 @@ void Scheduler::update(double dt) {
     for (auto& d : delayed_) d.fresh = false;
     updating_ = false;
     sweep();
+}
+
+double Scheduler::secondsUntilNextCall() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& t : timers_) {
+        if (t.dead || waits(t.target))
+            continue;
+        if (t.interval <= 0)
+            return 0;
+        soonest = std::min(soonest, t.interval - t.elapsed);
+    }
+    for (const auto& d : delayed_)
+        if (!d.dead && !waits(d.target))
+            soonest = std::min(soonest, d.remaining);
+    return std::max(soonest, 0.0);
+}
+
+void Scheduler::countIdleTime(double seconds) {
+    if (!(seconds > 0) || updating_)
+        return;
+    for (auto& t : timers_)
+        if (!t.dead && t.interval > 0 && !waits(t.target))
+            t.elapsed += seconds;
+    for (auto& d : delayed_)
+        if (!d.dead && !waits(d.target))
+            d.remaining -= seconds;
 }
 
 void Scheduler::sweep() {

@@ -44,6 +44,15 @@ public:
 
     void update(double dt);
 
+    /// Seconds until the next call of a running target comes due: 0 while a per-frame timer
+    /// runs (or something is already due), infinity when nothing is scheduled. A frame loop
+    /// with nothing else to do may sleep that long.
+    double secondsUntilNextCall() const;
+    /// Time that passed without frames (the loop slept): interval timers and delayed calls of
+    /// running targets count it toward their next call, which then comes in the next update,
+    /// so a sleeping loop keeps their cadence. Calls nothing.
+    void countIdleTime(double seconds);
+
     std::vector<TimerInfo> timersFor(const Node* target) const;
     std::vector<DelayedInfo> delayedFor(const Node* target) const;
     std::size_t timerCount() const;

@@ -168,6 +168,13 @@ std::vector<InputEvent> EventPump::poll() {
     return out;
 }
 
+bool EventPump::waitForEvent(double seconds) {
+    // Whole milliseconds, rounded up: waking a little early would only come back for the
+    // remainder; SDL takes an int, and anything past a minute is capped (the caller loops).
+    const double ms = std::ceil(std::clamp(seconds, 0.0, 60.0) * 1000);
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+}
+
 void EventPump::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
     using Type = InputEvent::Type;
     switch (event.type) {

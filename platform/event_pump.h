@@ -27,6 +27,9 @@ public:
     /// Everything that arrived since the last call, in order. Touches outside the logical
     /// screen (over the letterbox bars) are dropped. F11 and Alt+Enter toggle full screen here.
     std::vector<InputEvent> poll();
+    /// Sleeps until any platform event waits (input, a window change, a quit) or the seconds
+    /// have passed; true when an event waits. The event stays for poll().
+    bool waitForEvent(double seconds);
 
     /// The tilt's x in g for this frame; dt eases the arrow-key tilt.
     float tiltX(double dt);

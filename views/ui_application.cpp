@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include "platform/documents.h"
@@ -16,6 +17,7 @@ UIApplication* gInstance = nullptr;
 
 constexpr double kFixedStep = 1.0 / 60.0;
 constexpr double kLongestStep = 0.25;  // a stall (debugger, drag) must not become one huge step
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 std::map<std::string, DelegateFactory>& delegateClasses() {
     static std::map<std::string, DelegateFactory> classes;
@@ -106,10 +108,12 @@ void UIApplication::dispatch(const platform::InputEvent& event) {
             exit(0, true);
             return;
         case Type::ResignActive:
+            active_ = false;
             if (delegate_)
                 delegate_->applicationWillResignActive(*this);
             return;
         case Type::BecomeActive:
+            active_ = true;
             if (delegate_)
                 delegate_->applicationDidBecomeActive(*this);
             return;
@@ -141,22 +145,52 @@ void UIApplication::exit(int status, bool sendTerminate) {
 int UIApplication::run() {
     // Taken after the launch, so its two-second hold is not the first frame's step.
     lastTime_ = clock_->now();
-    while (running_) runFrame();
+    while (running_) {
+        runFrame();
+        waitForNextFrame();
+    }
     return status_;
 }
 
+void UIApplication::setNeedsFrame(double atTime) {
+    needsFrameAt_ = std::min(needsFrameAt_, atTime);
+}
+
+double UIApplication::secondsUntilNextFrame() const {
+    // The virtual clock never waits, and a script keeps its own times.
+    if (clock_->isVirtual() || hook_ || !running_)
+        return 0;
+    double soonest = kNever;
+    // In the background a view's own clock (a caret's blink) waits for the focus to return.
+    if (active_)
+        soonest = std::max(needsFrameAt_ - clock_->now(), 0.0);
+    for (FrameObserver* o : observers_) soonest = std::min(soonest, o->secondsUntilNextFrame());
+    return std::max(soonest, 0.0);
+}
+
 void UIApplication::runFrame() {
-    double frameStart = clock_->now();
+    const double frameStart = clock_->now();
     double dt;
     if (clock_->isVirtual()) {
         clock_->sleep(kFixedStep);
         dt = kFixedStep;
+    } else if (slept_) {
+        // After a sleep the frame steps as a frame would (an action started by the input that
+        // woke us starts from its beginning); the rest of the sleep is counted by the timers.
+        const double elapsed = std::max(frameStart - lastTime_, 0.0);
+        dt = std::min(elapsed, frameInterval_);
+        for (FrameObserver* o : std::vector<FrameObserver*>(observers_))
+            o->frameLoopSlept(elapsed - dt);
     } else {
         dt = std::clamp(frameStart - lastTime_, 0.0, kLongestStep);
     }
+    slept_ = false;
+    frameStart_ = frameStart;
     lastTime_ = clock_->now();
     lastDt_ = dt;
     ++frame_;
+    // What asks for a frame from here on (a view while it draws) asks for a later one.
+    needsFrameAt_ = kNever;
 
     // Copies: an observer may go (the director is purged) while the list is walked.
     auto observers = observers_;
@@ -186,25 +220,52 @@ void UIApplication::runFrame() {
     updateSeconds_ += renderStart - updateStart;
 
     display_->beginFrame();
-    if (auto window = window_)
-        window->draw(display_->renderer(), {0, 0});
+    composeFrame();
     display_->present();
     const double renderEnd = wallSeconds();
     renderSeconds_ += renderEnd - renderStart;
     if (recordsFrameCosts_)
         frameCosts_.push_back(static_cast<float>(renderEnd - updateStart));
+}
 
-    if (!clock_->isVirtual()) {
-        // The timer kind sleeps out the rest of the interval. The display-link kind relies on
-        // present() waiting for the refresh, but some drivers (the dummy one, a compositor
-        // that ignores vsync) never wait: a frame that came back far too soon sleeps too.
-        double elapsed = clock_->now() - frameStart;
+void UIApplication::composeFrame() {
+    if (auto window = window_)
+        window->draw(display_->renderer(), {0, 0});
+    for (FrameObserver* o : std::vector<FrameObserver*>(observers_))
+        o->frameDidDraw(display_->renderer());
+}
+
+void UIApplication::waitForNextFrame() {
+    if (!running_ || clock_->isVirtual())
+        return;
+    const double wait = secondsUntilNextFrame();
+    const double elapsed = clock_->now() - frameStart_;
+    if (wait <= frameInterval_ - elapsed) {
+        // Something moves: frames come at the frame rate. The timer kind sleeps out the rest
+        // of the interval. The display-link kind relies on present() waiting for the refresh,
+        // but some drivers (the dummy one, a compositor that ignores vsync) never wait: a
+        // frame that came back far too soon sleeps too.
         if (!vsyncPacing_ || elapsed < frameInterval_ / 2) {
-            double wait = frameInterval_ - elapsed;
-            if (wait > 0)
-                clock_->sleep(wait);
+            const double rest = frameInterval_ - elapsed;
+            if (rest > 0)
+                clock_->sleep(rest);
         }
+        return;
     }
+    // Nothing on screen changes before `wait` is up unless input comes: sleep until either.
+    // The frame that follows draws what the input or the timer changed.
+    slept_ = true;
+    const double due = clock_->now() + wait;
+    while (running_) {
+        const double left = due - clock_->now();
+        if (left <= 0 || (waiter_ ? waiter_(left) : events_->waitForEvent(left)))
+            return;
+    }
+}
+
+void requestFrameAt(double atTime) {
+    if (gInstance)
+        gInstance->setNeedsFrame(atTime);
 }
 
 void registerDelegateClass(const std::string& name, DelegateFactory factory) {

@@ -6,9 +6,14 @@
 // runs frames until the application ends: each frame takes the time step (virtual 1/60 s, or
 // real), tells the frame observers the frame begins, applies automation and queued input,
 // runs the observers' update, draws the window and presents.
+//
+// On the real clock a frame comes only when something can have changed: while anything moves
+// (the observers say so) at the frame rate; otherwise the loop sleeps until the next input
+// or the next due time (a timer, a view's own clock), and draws nothing new in between.
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +115,23 @@ public:
     /// Runs the loop until exit; returns the exit status.
     int run();
 
+    /// A view whose look changes with time alone asks for a frame at that time (application
+    /// seconds, time()); a frame then comes no later. A caret asks for its next blink; a view
+    /// that moves by itself (a scroll view slowing down) asks with setNeedsFrame() from each
+    /// frame it moves in. Asked while a frame runs, it is for a later frame.
+    void setNeedsFrame(double atTime);
+    void setNeedsFrame() { setNeedsFrame(time()); }
+    /// Seconds until a frame is due with no input: 0 when one is due now (always on the
+    /// virtual clock and while a script runs), infinity when only input can change the screen.
+    double secondsUntilNextFrame() const;
+    /// How the loop sleeps until input or a timeout (true: input waits). The event pump's by
+    /// default; a test steps its own clock instead of sleeping.
+    using EventWaiter = std::function<bool(double seconds)>;
+    void setEventWaiter(EventWaiter waiter) { waiter_ = std::move(waiter); }
+    /// Draws the window, then what the frame observers draw over it (the renderer's frame
+    /// must have begun).
+    void composeFrame();
+
     // Made by UIApplicationMain.
     UIApplication(platform::LaunchOptions options, std::unique_ptr<platform::Display> display,
                   std::unique_ptr<platform::Clock> clock, std::filesystem::path resources,
@@ -119,6 +141,9 @@ public:
 
 private:
     void runFrame();
+    /// After a frame: paces to the frame interval while something moves, else sleeps until
+    /// the next input or due time.
+    void waitForNextFrame();
 
     platform::LaunchOptions options_;
     std::unique_ptr<platform::Display> display_;
@@ -143,10 +168,18 @@ private:
     double renderSeconds_ = 0;
     bool recordsFrameCosts_ = false;
     std::vector<float> frameCosts_;
+    EventWaiter waiter_;
+    double frameStart_ = 0;
+    bool slept_ = false;  // the loop slept since the last frame
+    double needsFrameAt_ = std::numeric_limits<double>::infinity();
+    bool active_ = true;  // between resign-active and become-active it is not
     bool running_ = true;
     bool terminated_ = false;  // the delegate's terminate ran (it runs once)
     int status_ = 0;
 };
+
+/// UIApplication::setNeedsFrame, when an application exists (a view in a test may have none).
+void requestFrameAt(double atTime);
 
 /// Delegate classes by name, as UIApplicationMain finds them.
 using DelegateFactory = std::function<std::unique_ptr<UIApplicationDelegate>()>;

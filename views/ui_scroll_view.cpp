@@ -184,6 +184,8 @@ void UIScrollView::draw(platform::Renderer& renderer, platform::Point superOrigi
     UIView::draw(renderer, superOrigin);
     renderer.popClip();
     drawIndicators(renderer, myOrigin);
+    if (!dragging_ && now() < indicatorUntil_)
+        requestFrameAt(indicatorUntil_);  // the indicators go then
 }
 
 void UIScrollView::drawIndicators(platform::Renderer& renderer, platform::Point myOrigin) const {

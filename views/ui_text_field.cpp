@@ -282,7 +282,10 @@ void UITextField::drawSelf(platform::Renderer& renderer, platform::Point origin)
         textEnd = left;
     renderer.popClip();
 
-    if (editing && std::fmod(std::max(0.0, now() - blinkStart_), kBlinkPeriod) < kBlinkOn) {
+    const double phase = std::fmod(std::max(0.0, now() - blinkStart_), kBlinkPeriod);
+    if (editing)  // the caret shows or goes next then
+        requestFrameAt(now() + (phase < kBlinkOn ? kBlinkOn : kBlinkPeriod) - phase);
+    if (editing && phase < kBlinkOn) {
         const float h = std::min(box.size.height - 4, font_.size * 1.15f);
         const float x = std::min(textEnd + 1, right - kCaretWidth);
         renderer.fillRect({{x, box.minY() + (box.size.height - h) / 2}, {kCaretWidth, h}}, kCaret);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "engine/action.h"
 #include "engine/director.h"
@@ -98,6 +99,35 @@ TEST_F(DirectorTest, PauseFreezesTimersAndActionsAndTheZeroStepSkipsTime) {
     EXPECT_NEAR(sprite->position().x, 31, 1e-3);
     stepFrame();
     EXPECT_NEAR(sprite->position().x, 32, 1e-3);
+}
+
+TEST_F(DirectorTest, AFrameIsDueWhileSomethingMovesAndAtTheNextTimerOtherwise) {
+    auto layer = runLayer<CountingLayer>();
+    const double never = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(director().secondsUntilNextFrame(), never);  // a still screen waits for input
+
+    layer->performSelectorAfterDelay("later", 0.7, [] {});
+    stepFrames(6);
+    EXPECT_NEAR(director().secondsUntilNextFrame(), 0.6, 1e-9);
+    director().frameLoopSlept(0.5);  // a sleep counts toward it
+    EXPECT_NEAR(director().secondsUntilNextFrame(), 0.1, 1e-9);
+
+    auto sprite = engine::Sprite::create("car1.png", engine::makeRect(0, 0, 40, 75));
+    layer->addChild(sprite);
+    sprite->runAction(engine::MoveTo::create(1, {60, 0}));
+    EXPECT_EQ(director().secondsUntilNextFrame(), 0);  // an action moves every frame
+    director().pause();
+    EXPECT_EQ(director().secondsUntilNextFrame(), never);  // frozen: only input wakes it
+    director().frameLoopSlept(5);                          // and a paused sleep counts for nothing
+    director().resume();
+    sprite->stopAllActions();
+    EXPECT_NEAR(director().secondsUntilNextFrame(), 0.1, 1e-9);
+
+    layer->setIsAccelerometerEnabled(true);  // the tilt is read every frame
+    EXPECT_EQ(director().secondsUntilNextFrame(), 0);
+    layer->setIsAccelerometerEnabled(false);
+    runLayer();  // a scene change waits for the next frame
+    EXPECT_EQ(director().secondsUntilNextFrame(), 0);
 }
 
 TEST_F(DirectorTest, TouchesReachTheRunningLayerOnlyWhileEnabled) {
@@ -202,6 +232,42 @@ TEST_F(DirectorInAppTest, AttachedDirectorIsDrivenByTheFrameLoopAndGetsTouchesAn
     EXPECT_EQ(director.openGLView(), nullptr);
     EXPECT_EQ(director.runningScene(), nullptr);
     EXPECT_TRUE(window->subviews().empty());
+}
+
+TEST_F(DirectorInAppTest, APausedScreenIsDrawnDimmedWithTheWordPausedOverEverything) {
+    auto& director = engine::Director::sharedDirector();
+    ASSERT_TRUE(director.attachInWindow(*window));
+    director.runWithScene(sceneWith(std::make_shared<CountingLayer>()));
+    // A white native view stands for the menu's views: the dimming goes over them too.
+    auto panel = views::UIView::create(views::UIApplication::mainScreenBounds());
+    panel->setBackgroundColor(views::UIColor::whiteColor());
+    window->addSubview(panel);
+
+    auto row = [&](int y) {
+        app_->display().beginFrame();
+        app_->composeFrame();
+        std::vector<std::uint32_t> pixels(320);
+        SDL_Rect r{0, y, 320, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(app_->renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32,
+                                       pixels.data(), 320 * 4),
+                  0);
+        std::vector<SDL_Color> out(320);
+        std::memcpy(out.data(), pixels.data(), 320 * 4);
+        return out;
+    };
+    auto yellowIn = [](const std::vector<SDL_Color>& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(),
+                             [](SDL_Color c) { return c.r > 200 && c.g > 150 && c.b < 120; });
+    };
+    EXPECT_EQ(row(240)[5].r, 255);
+    director.pause();
+    const auto paused = row(240);
+    EXPECT_GT(paused[5].r, 60);  // dimmed, not blacked out
+    EXPECT_LT(paused[5].r, 160);
+    EXPECT_GT(yellowIn(paused), 10);  // the word across the middle
+    EXPECT_EQ(yellowIn(row(100)), 0);
+    director.resume();
+    EXPECT_EQ(row(240)[5].r, 255);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,52 @@ TEST_F(SchedulerTest, IntervalTimersKeepTheirCadenceAtSixtyFrames) {
         EXPECT_FLOAT_EQ(args[0], float(c.interval));  // the call-back gets the interval
         screen->removeChild(layer.get(), true);
     }
+}
+
+TEST_F(SchedulerTest, ALoopThatSleepsUntilTheNextCallKeepsTheCadenceOfOneThatNeverSleeps) {
+    // The menu's kind of work: timers and delayed calls and nothing that moves. One run steps
+    // every frame; the other sleeps as long as the scheduler says nothing is due, counts the
+    // sleep as idle time and then runs one frame. Calls land on the same times.
+    auto layer = runLayer();
+    auto resting = engine::Layer::create();  // not in the running tree: its timer waits
+    resting->schedule("never", 0.1, [](float) {});
+    std::vector<std::string> calls;
+    double now = 0;
+    auto log = [&](const char* what) {
+        calls.push_back(what + std::to_string(int(now * 60 + 0.5)));
+    };
+    auto arm = [&] {
+        calls.clear();
+        layer->schedule("often", 0.35, [&](float) { log("often@"); });
+        layer->schedule("rare", 2.5, [&](float) { log("rare@"); });
+        layer->performSelectorAfterDelay("once", 1.3, [&] { log("once@"); });
+    };
+    arm();
+    for (now = kFrame; now < 6; now += kFrame) stepFrame();
+    const std::vector<std::string> everyFrame = calls;
+    ASSERT_EQ(everyFrame.size(), 17u + 2 + 1);
+
+    arm();
+    now = 0;
+    int frames = 0;
+    while (now < 6 - kFrame / 2) {
+        const double wait = director().scheduler().secondsUntilNextCall();
+        ASSERT_GT(wait, 0);  // nothing per frame: there is always a sleep ahead
+        // Sleep to one frame before the call, then the frame itself brings it due.
+        const double sleep = std::max(0.0, std::min(wait, 6 - now) - kFrame);
+        director().scheduler().countIdleTime(sleep);
+        now += sleep + kFrame;
+        stepFrame();
+        ++frames;
+    }
+    EXPECT_EQ(calls, everyFrame);
+    EXPECT_LT(frames, 40);  // against 360 frames without sleeping
+
+    // A per-frame timer means a frame is always due; with nothing at all nothing ever is.
+    layer->scheduleUpdate("tick", [](float) {});
+    EXPECT_EQ(director().scheduler().secondsUntilNextCall(), 0);
+    layer->unscheduleAllSelectors();
+    EXPECT_TRUE(std::isinf(director().scheduler().secondsUntilNextCall()));
 }
 
 TEST_F(SchedulerTest, PerFrameTimersRunFirstWithTheFrameStepThenIntervalsThenDelayedCalls) {

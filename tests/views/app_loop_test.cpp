@@ -1,5 +1,7 @@
 // The application's frame loop, its life-cycle dispatch, and UIApplicationMain's exits.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core_headless_app.h"
 
@@ -139,6 +141,136 @@ TEST_F(LoopTest, AnObserverRemovedDuringAFrameIsNotCalledAgain) {
     app_->run();
     EXPECT_EQ(log.text, "WWU");
     app_->removeFrameObserver(&first);
+}
+
+// --- on the real clock: sleeping while nothing moves ------------------------------------
+
+/// A clock that is not virtual (so the loop paces and sleeps) but moves only when the loop
+/// sleeps on it or the test's event waiter lets time pass.
+class SteppedClock final : public platform::Clock {
+public:
+    double now() const override { return now_; }
+    void sleep(double seconds) override { now_ += std::max(seconds, 0.0); }
+    bool isVirtual() const override { return false; }
+
+private:
+    double now_ = 0;
+};
+
+/// A timer's view of time: due at `due` seconds of the frames' steps plus the loop's sleeps.
+class DueObserver : public views::FrameObserver {
+public:
+    DueObserver(Log& log, double due, std::function<void()> onDue)
+        : log_(log), due_(due), onDue_(std::move(onDue)) {}
+    void frameUpdate(double dt) override {
+        log_.steps.push_back(dt);
+        elapsed_ += dt;
+        if (!fired_ && elapsed_ >= due_ - 1e-9) {
+            fired_ = true;
+            log_.text += 'F';
+            onDue_();
+        }
+    }
+    void frameLoopSlept(double seconds) override { elapsed_ += seconds; }
+    double secondsUntilNextFrame() const override {
+        return fired_ ? std::numeric_limits<double>::infinity() : due_ - elapsed_;
+    }
+
+private:
+    Log& log_;
+    double due_;
+    std::function<void()> onDue_;
+    double elapsed_ = 0;
+    bool fired_ = false;
+};
+
+class RealClockLoopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::DisplayOptions display;
+        display.headless = true;
+        display.vsync = false;
+        std::string error;
+        auto opened = platform::Display::open(display, &error);
+        ASSERT_TRUE(opened) << error;
+        auto clock = std::make_unique<SteppedClock>();
+        clock_ = clock.get();
+        app_ = std::make_unique<UIApplication>(platform::LaunchOptions{}, std::move(opened),
+                                               std::move(clock), VANTREL_TEST_RESOURCES, "");
+        window_ = std::make_shared<views::UIWindow>(UIApplication::mainScreenBounds());
+        window_->makeKeyAndVisible();
+        app_->setKeyWindow(window_);
+    }
+    void TearDown() override {
+        window_.reset();
+        app_.reset();
+    }
+    void lifeCycle(Type type) {
+        platform::InputEvent e;
+        e.type = type;
+        app_->dispatch(e);
+    }
+
+    SteppedClock* clock_ = nullptr;
+    std::unique_ptr<UIApplication> app_;
+    std::shared_ptr<views::UIWindow> window_;
+};
+
+TEST_F(RealClockLoopTest, AStillScreenSleepsUntilInputOrItsTimerAndTheTimerKeepsItsTime) {
+    Log log;
+    window_->addSubview(std::make_shared<DrawLog>(log));
+    DueObserver timer(log, 1.0, [&] { app_->exit(0, false); });
+    app_->addFrameObserver(&timer);
+    std::vector<double> waits;
+    app_->setEventWaiter([&](double seconds) {
+        waits.push_back(seconds);
+        if (waits.size() == 1) {  // a click comes 0.3 s into the first sleep
+            clock_->sleep(0.3);
+            return true;
+        }
+        clock_->sleep(seconds);
+        return false;
+    });
+    EXPECT_EQ(app_->run(), 0);
+    app_->removeFrameObserver(&timer);
+
+    // Three frames in a second, each drawn: the first, the click's, the timer's.
+    EXPECT_EQ(log.text, "DDFD");
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_NEAR(waits[0], 1.0, 1e-9);
+    EXPECT_NEAR(waits[1], 0.7, 1e-9);
+    // A frame after a sleep steps one frame, not the whole sleep (what the click starts
+    // starts from its beginning); the timer still came due after exactly one second.
+    ASSERT_EQ(log.steps.size(), 3u);
+    EXPECT_NEAR(log.steps[1], 1.0 / 60, 1e-9);
+    EXPECT_NEAR(log.steps[2], 1.0 / 60, 1e-9);
+    EXPECT_NEAR(clock_->now(), 1.0, 1e-9);
+}
+
+TEST_F(RealClockLoopTest, TheNextFrameIsDueAtTheSoonestOfTheViewsAndObserversAsks) {
+    const double never = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(app_->secondsUntilNextFrame(), never);
+    app_->setNeedsFrame(app_->time() + 0.4);  // a caret's next blink
+    EXPECT_NEAR(app_->secondsUntilNextFrame(), 0.4, 1e-9);
+    Log log;
+    DueObserver timer(log, 0.25, [] {});
+    app_->addFrameObserver(&timer);
+    EXPECT_NEAR(app_->secondsUntilNextFrame(), 0.25, 1e-9);
+    app_->removeFrameObserver(&timer);
+
+    // In the background a view's own clock waits; the focus coming back brings it back.
+    lifeCycle(Type::ResignActive);
+    EXPECT_EQ(app_->secondsUntilNextFrame(), never);
+    lifeCycle(Type::BecomeActive);
+    EXPECT_NEAR(app_->secondsUntilNextFrame(), 0.4, 1e-9);
+
+    // A script keeps its own times: it gets every frame.
+    app_->setHook(std::make_unique<LogHook>(log));
+    EXPECT_EQ(app_->secondsUntilNextFrame(), 0);
+}
+
+TEST_F(LoopTest, TheVirtualClockNeverWaits) {
+    EXPECT_EQ(app_->secondsUntilNextFrame(), 0);
 }
 
 // --- UIApplicationMain, in this process -------------------------------------------------
