@@ -8,12 +8,25 @@
 // The fields keep the names the race's design gives them. A sprite or label field refers to a
 // child of the layer and is emptied whenever that child is removed; code tests the field before
 // it uses the child.
+//
+// The class's operations live in files by subject, all sharing this header:
+//   HelloWorldScene.cpp      set-up, the start countdown, the frame tick, the timer tables,
+//                            the field description and the pieces the other files share
+//   HelloWorld_steering.cpp  tilt, the car's place, the road's edge
+//   HelloWorld_road.cpp      the road and the roadside scrolling
+//   HelloWorld_traffic.cpp   traffic, lane strokes and the level change
+//   HelloWorld_fuel.cpp      the fuel gauge and the pick-ups (fuel, bullets, shield)
+//   HelloWorld_shooting.cpp  touches, bullets, hits
+//   HelloWorld_race_end.cpp  crashes, the lost race and the dialogues after it
+// Where things go on the screen is race_layout.h; the rules that need no engine are
+// race_rules.h.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/label.h"
@@ -21,6 +34,7 @@
 #include "engine/particle_sun.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "race_layout.h"
 #include "views/ui_alert_view.h"
 #include "views/ui_text_field.h"
 #include "views/ui_view.h"
@@ -85,9 +99,6 @@ public:
     void nofuellb1();
     void nofuellb2();
     void nofuellb3();
-    /// The gauge step (1 empty .. 20 full) for a fuel amount; above 100 the step stays
-    /// `previous`.
-    static int fuelStep(int fuel, int previous);
 
     // --- pick-ups --------------------------------------------------------------------------
     void fuleadded();
@@ -122,6 +133,17 @@ public:
 
     /// Escape does nothing in the race (an alert's own Escape is handled by the window).
     bool keyPressed(platform::Key key) override;
+
+    // --- the race's timers and delayed calls -------------------------------------------------
+    // Each goes by the name of the operation it calls, and the race knows every such name in
+    // one table; an unknown name is a fault of the race's code and stops a debug build at once.
+
+    /// Schedules the timer `selector` with its interval (per frame for "tick").
+    void startTimer(std::string_view selector);
+    void stopTimer(std::string_view selector);
+    /// A delayed call of the operation `selector` (performSelector:withObject:afterDelay:).
+    void later(std::string_view selector, double delay);
+    void cancelLater(std::string_view selector);
 
     /// The race's random numbers (arc4random). They come from `randomSource` when it is set
     /// (tests script it), else from the application's seeded generator.
@@ -197,22 +219,40 @@ public:
 private:
     using Callback = void (HelloWorld::*)(engine::Node*);
 
-    /// A delayed call of one of the race's operations, by its name
-    /// (performSelector:withObject:afterDelay:).
-    void later(std::string_view selector, double delay);
+    engine::Size winSize() const;
+    /// The top bar's places in the running window.
+    race_layout::HudLayout hud() const;
 
     // Pieces shared by several steps.
     SpritePtr addSprite(const std::string& image, platform::Rect source, platform::Point at);
+    /// The left and the right roadside strip at height y, left first.
+    std::pair<SpritePtr, SpritePtr> addRoadsides(float y);
     LabelPtr addNotice(const std::string& text, float size, platform::Point at);
-    std::shared_ptr<engine::ParticleSun> addSun(float endSize, float life, float duration,
+    std::shared_ptr<engine::ParticleSun> addSun(const engine::ParticleSunDef& def,
                                                 platform::Point at);
     void slide(const SpritePtr& sprite, float duration, platform::Point to, Callback done);
-    void removeSprite(SpritePtr& field);
-    void removeLabel(LabelPtr& field);
-    static void eraseFrom(SpriteList& list, const engine::Node* sprite);
+    /// Removes the field's child, if any, and empties the field.
+    template <class Child>
+    void removeField(std::shared_ptr<Child>& field) {
+        if (!field)
+            return;
+        removeChild(field.get(), true);
+        field = nullptr;
+    }
+    /// Removes a sprite of the list from the layer and from the list.
+    void dropFrom(SpriteList& list, engine::Node* sprite);
+    void dropAll(SpriteList& list);
+    /// Empties the field if it holds the sprite (which is being removed).
+    static void forget(SpritePtr& field, const engine::Node* sprite);
     void setStartBoard(const char* atlas, const char* framePattern);
     void vibrate();
     void playEffect(const std::string& file);
+
+    // The top bar.
+    void showFuelGauge(const std::string& image);
+    void showBulletGauge(const std::string& image, platform::Point at);
+    void showCrashLights(const char* image);
+    void addScoreLabel();
     void showScore();
     void raiseFuelWarning();
 
@@ -232,6 +272,8 @@ private:
 
     // Pick-ups.
     SpritePtr spawnPickup(const char* image, platform::Rect source, bool& flag, Callback done);
+    /// The end of a pick-up's slide: it is gone, uncollected.
+    void pickupSlideEnded(engine::Node* sender, bool& flag, SpritePtr& field);
     int pickupX();
     void replaceCarImage(const std::string& image, platform::Rect source);
 

@@ -10,7 +10,7 @@
 #include "menu_screen.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
-#include "score_board.h"
+#include "race_rules.h"
 
 namespace {
 
@@ -337,7 +337,7 @@ void vantrelAppDelegate::writeDataToFile() {
             }
         }
         if (!known)
-            score_board::recordScore(board.scores, board.names, arrScore_[i], arrPlayerName_[i]);
+            race_rules::recordScore(board.scores, board.names, arrScore_[i], arrPlayerName_[i]);
     }
 
     dict_ = platform::PlistValue::makeDict();

@@ -37,7 +37,8 @@ float lerp(float a, float b, float t) {
 
 }  // namespace
 
-ParticleSun::ParticleSun() {
+ParticleSun::ParticleSun(const ParticleSunDef& def)
+    : startSize_(def.startSize), endSize_(def.endSize), life_(def.life), duration_(def.duration) {
     seed_ = Director::sharedDirector().nextEmitterSeed();
     if (seed_ == 0)
         seed_ = 1;

@@ -12,10 +12,27 @@
 
 namespace engine {
 
+/// How an emitter looks and how long it emits. Start from defaultParticleSunDef() (or a
+/// value-initialised def) and set what differs.
+struct ParticleSunDef {
+    float startSize = 0;  ///< a particle's size at birth, in multiples of the base particle
+    float endSize = 1;    ///< its size at the end of its life
+    float life = 1;       ///< seconds each particle lives
+    float duration = -1;  ///< seconds of emission; -1 emits forever
+};
+
+/// The defaults: particles growing from nothing to the base size in a second, forever.
+inline ParticleSunDef defaultParticleSunDef() {
+    return {};
+}
+
 class ParticleSun : public Node {
 public:
-    ParticleSun();
-    static std::shared_ptr<ParticleSun> create() { return std::make_shared<ParticleSun>(); }
+    explicit ParticleSun(const ParticleSunDef& def = defaultParticleSunDef());
+    static std::shared_ptr<ParticleSun> create(
+        const ParticleSunDef& def = defaultParticleSunDef()) {
+        return std::make_shared<ParticleSun>(def);
+    }
     Kind kind() const override { return Kind::Emitter; }
 
     void setStartSize(float s) { startSize_ = s; }

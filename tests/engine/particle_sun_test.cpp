@@ -16,11 +16,8 @@ protected:
     }
     std::shared_ptr<engine::ParticleSun> burst(float endSize, float life, float duration,
                                                engine::Point at) {
-        auto sun = engine::ParticleSun::create();
-        sun->setStartSize(0);
-        sun->setEndSize(endSize);
-        sun->setLife(life);
-        sun->setDuration(duration);
+        auto sun = engine::ParticleSun::create(
+            {.startSize = 0, .endSize = endSize, .life = life, .duration = duration});
         sun->setPosition(at);
         return sun;
     }

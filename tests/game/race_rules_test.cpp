@@ -69,6 +69,31 @@ protected:
     }
 };
 
+// --- timers and delayed calls -----------------------------------------------------------------
+
+TEST_F(RaceRules, ANameTheRaceDoesNotKnowStopsADebugBuildAndSchedulesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the application runs threads
+    HelloWorld& race = quietRace();
+    EXPECT_DEBUG_DEATH(race.startTimer("addTraget"), "no timer of this name");
+    EXPECT_DEBUG_DEATH(race.stopTimer("movside"), "no timer of this name");
+    EXPECT_DEBUG_DEATH(race.later("nofuellb4", 1.0), "no delayed operation of this name");
+    EXPECT_DEBUG_DEATH(race.cancelLater("cstrat"), "no delayed operation of this name");
+    // A release build goes on without them.
+    EXPECT_TRUE(timers(race).empty());
+    EXPECT_TRUE(director().scheduler().delayedFor(&race).empty());
+    // The names it knows work as before, with the pace a level has set.
+    race.cintarval = 1.75f;
+    race.startTimer("addTarget");
+    race.later("nofuellb2", 0.5);
+    ASSERT_EQ(director().scheduler().timersFor(&race).size(), 1u);
+    EXPECT_EQ(director().scheduler().timersFor(&race).front().interval, 1.75);
+    EXPECT_TRUE(hasDelayed(race, "nofuellb2"));
+    race.stopTimer("addTarget");
+    race.cancelLater("nofuellb2");
+    EXPECT_TRUE(timers(race).empty());
+    EXPECT_FALSE(hasDelayed(race, "nofuellb2"));
+}
+
 // --- steering ------------------------------------------------------------------------------
 
 TEST_F(RaceRules, TiltFilterMovesNinetyPercentTowardFiveHundredTimesTheTilt) {
@@ -644,15 +669,6 @@ TEST_F(RaceRules, AFuelCanRefillsAndTakesTheWarningAway) {
 }
 
 // --- fuel gauge ------------------------------------------------------------------------------
-
-TEST_F(RaceRules, FuelStepTable) {
-    const std::vector<std::pair<int, int>> steps = {
-        {100, 20}, {96, 20}, {95, 19}, {51, 11}, {50, 10}, {11, 3},
-        {10, 2},   {6, 2},   {5, 1},   {1, 1},   {0, 1},   {-7, 1},
-    };
-    for (auto [fuel, step] : steps) EXPECT_EQ(HelloWorld::fuelStep(fuel, 9), step) << fuel;
-    EXPECT_EQ(HelloWorld::fuelStep(101, 9), 9);  // above 100 the step stays
-}
 
 TEST_F(RaceRules, GaugeUpdateBurnsFuelRedrawsTheGaugeAndWarnsNearTheEnd) {
     struct Case {

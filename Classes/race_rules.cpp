@@ -1,9 +1,57 @@
-#include "score_board.h"
+#include "race_rules.h"
 
 #include <cctype>
 #include <climits>
 
-namespace score_board {
+namespace race_rules {
+
+int fuelStep(int fuel, int previous) {
+    if (fuel > 100)
+        return previous;
+    if (fuel <= 5)
+        return 1;
+    return (fuel + 4) / 5;
+}
+
+std::string fuelGaugeImage(int step) {
+    return "car_" + std::to_string(21 - step) + ".png";
+}
+
+std::string bulletGaugeImage(int bullets) {
+    return "b-" + std::to_string(bullets) + ".png";
+}
+
+const char* crashLightsImage(int count) {
+    switch (count) {
+        case 1:
+            return "dotlight_three.png";
+        case 2:
+            return "dotlight_two.png";
+        case 3:
+            return "dotlight_one.png";
+        case 4:
+            return "dotlight_blank.png";
+        default:
+            return nullptr;
+    }
+}
+
+platform::Rect obstacleRect(platform::Rect box) {
+    box.size.width -= 20;
+    return box;
+}
+
+int pickupBandStart(std::uint32_t draw) {
+    return (draw & 1u) ? 187 : 77;
+}
+
+bool pickupClearOfTraffic(int x, int lastCarX) {
+    return x < lastCarX - 20 || x > lastCarX + 20;
+}
+
+float shortened(float value) {
+    return static_cast<float>(static_cast<double>(value) * 0.7);
+}
 
 int integerValue(std::string_view text) {
     std::size_t i = 0;
@@ -52,4 +100,4 @@ void recordScore(std::vector<std::string>& scores, std::vector<std::string>& nam
     }
 }
 
-}  // namespace score_board
+}  // namespace race_rules
