@@ -31,6 +31,13 @@ bool setscreen::init() {
     Volume_Slider = views::UISlider::create({{10, 173.5f}, {300, 30}});
     Volume_Slider->addTarget([this](views::UIControl* sender) { sliderAction(sender); },
                              views::UIControlEvent::ValueChanged);
+    // The volume is saved when the player lets go of the slider, not at every step of a drag.
+    Volume_Slider->addTarget(
+        [this](views::UIControl*) {
+            if (app != nullptr)
+                app->saveChanges();
+        },
+        views::UIControlEvent::TouchUpInside);
     Volume_Slider->setBackgroundColor(views::UIColor::clearColor());
     Volume_Slider->setMinimumValue(0.0f);
     Volume_Slider->setMaximumValue(1.0f);
@@ -98,6 +105,9 @@ void setscreen::sliderAction(views::UIControl*) {
     app->setSlidevalue(Volume_Slider->value());
     if (app->sswitch() == "YES")
         audio().setBackgroundMusicVolume(app->slidevalue());
+    // A step of the arrow keys is a whole change; a drag is saved when it ends.
+    if (!Volume_Slider->isHighlighted())
+        app->saveChanges();
 }
 
 void setscreen::actionOfVolumeButton() {
@@ -122,6 +132,7 @@ void setscreen::actionOfVolumeButton() {
         give(btnVolumeOn, "sound_on.png");
         give(btnVolumeOnImage, "on_icon.png");
     }
+    app->saveChanges();
 }
 
 void setscreen::actionOfVibrateButton() {
@@ -138,14 +149,15 @@ void setscreen::actionOfVibrateButton() {
         give(btnVibrateOn, "vibration_on.png");
         give(btnVibrateOnImage, "on_icon.png");
     }
+    app->saveChanges();
 }
 
 void setscreen::btnOkTapped(views::UIControl*) {
     if (!myview)
         return;
-    // Saved at once, so the settings survive a crash or a kill.
+    // Every change was saved as it was made; leaving with nothing changed writes nothing.
     if (app != nullptr)
-        app->writeDataToFile();
+        app->saveChanges();
     btnVolumeOn.reset();
     btnVolumeOnImage.reset();
     btnVibrateOn.reset();

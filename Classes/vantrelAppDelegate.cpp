@@ -365,6 +365,17 @@ void vantrelAppDelegate::writeDataToFile() {
     rememberBaseline();
 }
 
+bool vantrelAppDelegate::hasUnsavedChanges() const {
+    return !baseline_ || carcolor_ != baseline_->carcolor || vswitch_ != baseline_->vswitch ||
+           sswitch_ != baseline_->sswitch || slidevalue_ != baseline_->slidevalue ||
+           arrScore_ != baseline_->arrScore || arrPlayerName_ != baseline_->arrPlayerName;
+}
+
+void vantrelAppDelegate::saveChanges() {
+    if (hasUnsavedChanges())
+        writeDataToFile();
+}
+
 bool vantrelAppDelegate::keepUnreadable(const std::filesystem::path& file,
                                         const std::string& reason) {
     const std::filesystem::path aside = file.string() + ".unreadable";

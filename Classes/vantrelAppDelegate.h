@@ -48,6 +48,11 @@ public:
     /// so on standard error. Called at termination and whenever the store gains something a
     /// crash would otherwise lose.
     void writeDataToFile();
+    /// Whether a setting or the board differs from what this copy last loaded or saved.
+    bool hasUnsavedChanges() const;
+    /// Saves when there is something to save: screens call it on every change, so a kill
+    /// loses nothing and leaving a screen with nothing changed writes nothing.
+    void saveChanges();
     /// Removes the temporary files of saves that were cut short (a crash, a kill) beside the
     /// saved file. Done once at launch, under the same lock as a save.
     void removeInterruptedSaves() const;

@@ -102,6 +102,8 @@ bool UISlider::touchesEnded(const std::vector<UITouch>& touches) {
     setHighlighted(false);
     if (!continuous_ && value() != valueAtTouchStart_)
         sendActionsForControlEvents(UIControlEvent::ValueChanged);
+    // Let go: the value the player settled on.
+    sendActionsForControlEvents(UIControlEvent::TouchUpInside);
     return true;
 }
 

@@ -428,3 +428,67 @@ TEST(StoreWhere, ALinkedFileIsSavedAtItsTarget) {
     EXPECT_EQ(faults::folderNames(dir.data()), std::vector<std::string>{"SelectedColor.txt"});
     EXPECT_EQ(faults::folderNames(dir.path("synced")), std::vector<std::string>{"store.plist"});
 }
+
+// --- the settings screen saves each change as it is made ---------------------------------------
+
+namespace {
+
+constexpr const char* kOpenSettings = "at 2.5 tap 129 240\n";  // the menu's third button
+
+struct SettingsChange {
+    const char* name;
+    const char* script;  // after the settings screen is open; the game is killed at 5 s
+    const char* key;
+    const char* expected;  // the key's value in the file; null: see the test
+    bool soundOn = false;  // the store starts with sound on (the slider takes touches)
+};
+
+void PrintTo(const SettingsChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const SettingsChange kSettingsChanges[] = {
+    {"SoundSwitchTapped", "at 3.0 tap 112 116\n", "sound", "YES"},
+    {"VibrationIconTapped", "at 3.0 tap 276 265\n", "vivrate", "YES"},
+    {"SliderReleased", "at 3.0 down 40 188\nat 3.1 move 160 188\nat 3.2 up 160 188\n", "slide",
+     nullptr, true},
+    {"LeftWithNothingChanged", "at 3.0 tap 160 328\n", "sound", nullptr},
+};
+
+class SettingsScreenSave : public ::testing::TestWithParam<SettingsChange> {};
+
+}  // namespace
+
+TEST_P(SettingsScreenSave, AKillOnTheScreenLosesNoChange) {
+    testgame::GameDir dir;
+    // Sound and vibration off, volume 0.3; or sound on and volume 0.3.
+    const std::string seed = GetParam().soundOn ? storeWith(
+                                                      "<key>sound</key><string>YES</string>"
+                                                      "<key>slide</key><string>0.3</string>")
+                                                : std::string(kOldStore);
+    testgame::writeText(dir.savedFile(), seed);
+    faults::FaultRun run = faults::runFaulty(
+        dir, std::string(kOpenSettings) + GetParam().script + "at 4.9 dump end.json\nat 5 kill\n");
+    ASSERT_EQ(run.status, 0) << faults::describe(run);
+    const std::string now = testgame::readText(dir.savedFile());
+    if (std::string(GetParam().name) == "LeftWithNothingChanged") {
+        EXPECT_EQ(dir.dump("end.json")["scene"].str(), "menu_screen");
+        EXPECT_EQ(now, seed) << "leaving with nothing changed wrote the file";
+        return;
+    }
+    auto root = platform::parsePlist(now);
+    ASSERT_TRUE(root && root->isDict()) << now;
+    const platform::PlistValue* value = root->find(GetParam().key);
+    ASSERT_TRUE(value && value->isString()) << now;
+    if (GetParam().expected != nullptr) {
+        EXPECT_EQ(value->string, GetParam().expected);
+    } else {
+        // The volume the slider was let go at, as the run ended with it.
+        const double shown = dir.dump("end.json")["store"]["slidevalue"].number();
+        EXPECT_GT(shown, 0.35);
+        EXPECT_NEAR(std::stod(value->string), shown, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsScreenSave, ::testing::ValuesIn(kSettingsChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
