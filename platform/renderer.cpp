@@ -203,20 +203,14 @@ void Renderer::fillRect(const Rect& rect, Color4B colour) {
     SDL_RenderFillRectF(renderer_, &r);
 }
 
-void Renderer::fillRoundedRect(const Rect& rect, float radius, Color4B colour) {
-    if (clippedOut_ || rect.size.width <= 0 || rect.size.height <= 0)
-        return;
-    radius = std::clamp(radius, 0.0f, std::min(rect.size.width, rect.size.height) / 2);
-    if (radius < 0.5f) {
-        fillRect(rect, colour);
-        return;
-    }
-    // A fan of triangles from the centre over the outline: four quarter circles joined by
-    // the straight edges. Enough segments that the corners look round at x3.
-    constexpr int kSegments = 8;
-    const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
-    const float cx = rect.origin.x + rect.size.width / 2;
-    const float cy = rect.origin.y + rect.size.height / 2;
+namespace {
+
+// Enough segments a quarter circle that the corners look round at x3.
+constexpr int kCornerSegments = 8;
+
+/// The outline of a rounded rectangle, clockwise from the top right corner's start: four
+/// quarter circles of kCornerSegments + 1 points each, joined by the straight edges.
+std::vector<SDL_FPoint> roundedOutline(const Rect& rect, float radius) {
     const struct {
         float x, y, startAngle;
     } corners[4] = {
@@ -225,16 +219,35 @@ void Renderer::fillRoundedRect(const Rect& rect, float radius, Color4B colour) {
         {rect.minX() + radius, rect.maxY() - radius, std::numbers::pi_v<float> / 2},
         {rect.minX() + radius, rect.minY() + radius, std::numbers::pi_v<float>},
     };
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(1 + 4 * (kSegments + 1));
-    vertices.push_back(SDL_Vertex{{cx, cy}, c, {0, 0}});
+    std::vector<SDL_FPoint> points;
+    points.reserve(4 * (kCornerSegments + 1));
     for (const auto& corner : corners) {
-        for (int i = 0; i <= kSegments; ++i) {
-            const float a = corner.startAngle + (std::numbers::pi_v<float> / 2) * i / kSegments;
-            vertices.push_back(SDL_Vertex{
-                {corner.x + radius * std::cos(a), corner.y + radius * std::sin(a)}, c, {0, 0}});
+        for (int i = 0; i <= kCornerSegments; ++i) {
+            const float a =
+                corner.startAngle + (std::numbers::pi_v<float> / 2) * i / kCornerSegments;
+            points.push_back({corner.x + radius * std::cos(a), corner.y + radius * std::sin(a)});
         }
     }
+    return points;
+}
+
+}  // namespace
+
+void Renderer::fillRoundedRect(const Rect& rect, float radius, Color4B colour) {
+    if (clippedOut_ || rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    radius = std::clamp(radius, 0.0f, std::min(rect.size.width, rect.size.height) / 2);
+    if (radius < 0.5f) {
+        fillRect(rect, colour);
+        return;
+    }
+    // A fan of triangles from the centre over the outline.
+    const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
+    std::vector<SDL_Vertex> vertices;
+    vertices.push_back(SDL_Vertex{
+        {rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2}, c, {0, 0}});
+    for (const SDL_FPoint& p : roundedOutline(rect, radius))
+        vertices.push_back(SDL_Vertex{p, c, {0, 0}});
     const int outline = static_cast<int>(vertices.size()) - 1;
     std::vector<int> indices;
     indices.reserve(static_cast<std::size_t>(outline) * 3);
@@ -242,6 +255,41 @@ void Renderer::fillRoundedRect(const Rect& rect, float radius, Color4B colour) {
         indices.push_back(0);
         indices.push_back(1 + i);
         indices.push_back(1 + (i + 1) % outline);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void Renderer::strokeRoundedRect(const Rect& rect, float radius, float width, Color4B colour) {
+    if (clippedOut_ || width <= 0 || rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    const float w = std::min(width, std::min(rect.size.width, rect.size.height) / 2);
+    radius = std::clamp(radius, 0.0f, std::min(rect.size.width, rect.size.height) / 2);
+    if (radius < 0.5f) {
+        strokeRect(rect, w, colour);
+        return;
+    }
+    // A band of quads between the outline and the same outline moved in by the width (its
+    // corners keep their centres, so the band is as wide all round).
+    const Rect inner = makeRect(rect.minX() + w, rect.minY() + w, rect.size.width - 2 * w,
+                                rect.size.height - 2 * w);
+    const std::vector<SDL_FPoint> outer = roundedOutline(rect, radius);
+    std::vector<SDL_FPoint> in = roundedOutline(inner, std::max(0.0f, radius - w));
+    const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(outer.size() * 2);
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        vertices.push_back(SDL_Vertex{outer[i], c, {0, 0}});
+        vertices.push_back(SDL_Vertex{in[i], c, {0, 0}});
+    }
+    const int n = static_cast<int>(outer.size());
+    std::vector<int> indices;
+    indices.reserve(static_cast<std::size_t>(n) * 6);
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 * i;
+        const int b = 2 * ((i + 1) % n);
+        for (int k : {a, a + 1, b, b, a + 1, b + 1}) indices.push_back(k);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),

@@ -95,6 +95,8 @@ public:
     void fillRect(const Rect& rect, Color4B colour);
     void fillRoundedRect(const Rect& rect, float radius, Color4B colour);
     void strokeRect(const Rect& rect, float width, Color4B colour);
+    /// A line of the given width just inside the rounded rectangle's edge.
+    void strokeRoundedRect(const Rect& rect, float radius, float width, Color4B colour);
 
     /// Clipping nests: the new clip is the intersection with the current one.
     void pushClip(const Rect& rect);

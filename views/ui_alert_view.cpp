@@ -23,7 +23,8 @@ constexpr float kMessageLine = 19;
 constexpr float kButtonsGap = 18;
 constexpr float kButtonHeight = 44;
 constexpr float kCornerRadius = 12;
-const platform::Color4B kPanel{246, 246, 248, 248};
+// Opaque: the race's notices ("Sorry You Lose") must not show through the dialogue.
+const platform::Color4B kPanel{246, 246, 248, 255};
 const platform::Color4B kSeparator{0, 0, 0, 45};
 const platform::Color4B kPressed{0, 0, 0, 28};
 const UIColor kButtonText = UIColor::colorWithRGBA(0, 122 / 255.f, 1, 1);

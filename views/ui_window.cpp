@@ -22,6 +22,12 @@ constexpr platform::Color4B kDimColour{0, 0, 0, 110};
 constexpr platform::Color4B kFocusRingColour{255, 196, 64, 255};
 constexpr float kFocusRingGap = 3;
 constexpr float kFocusRingWidth = 2;
+// Rings follow the rounded shapes they mark: a control's ring rounds like the game's buttons
+// (pills up to this radius); a dialogue button's ring sits inside the button, its corners
+// concentric with the panel's 12-point ones.
+constexpr float kFocusRingMaxRadius = 14;
+constexpr float kAlertRingInset = 3;
+constexpr float kAlertRingRadius = 9;
 
 UITouch::Phase phaseOf(InputEvent::Type type) {
     switch (type) {
@@ -417,9 +423,14 @@ void UIWindow::draw(platform::Renderer& renderer, platform::Point superOrigin) {
         for (auto& alert : alerts) alert->drawAlert(renderer);
         // Keyboard and gamepad players see which button a press would take.
         const auto& top = alerts_.back();
-        if (ringVisible_ && top->keyButton() >= 0 && !firstResponder())
-            renderer.strokeRect(top->buttonFrame(top->keyButton()), kFocusRingWidth,
-                                kFocusRingColour);
+        if (ringVisible_ && top->keyButton() >= 0 && !firstResponder()) {
+            const platform::Rect b = top->buttonFrame(top->keyButton());
+            renderer.strokeRoundedRect(
+                platform::makeRect(b.minX() + kAlertRingInset, b.minY() + kAlertRingInset,
+                                   b.size.width - 2 * kAlertRingInset,
+                                   b.size.height - 2 * kAlertRingInset),
+                kAlertRingRadius, kFocusRingWidth, kFocusRingColour);
+        }
         return;
     }
     if (ringVisible_)
@@ -434,7 +445,8 @@ void UIWindow::drawFocusRing(platform::Renderer& renderer) {
     platform::Size s = view->frame().size;
     platform::Rect ring{{o.x - kFocusRingGap, o.y - kFocusRingGap},
                         {s.width + 2 * kFocusRingGap, s.height + 2 * kFocusRingGap}};
-    renderer.strokeRect(ring, kFocusRingWidth, kFocusRingColour);
+    const float radius = std::min(s.height / 2, kFocusRingMaxRadius) + kFocusRingGap;
+    renderer.strokeRoundedRect(ring, radius, kFocusRingWidth, kFocusRingColour);
 }
 
 }  // namespace views

@@ -294,7 +294,9 @@ def setting_bg(w=320, h=480):
     s = Svg(w, h)
     backdrop(s)
     s.add(title_text(s, 160, 60, "SETTINGS", 36))
-    s.add(panel(s, 8, 84, 304, 278))
+    # The panel reaches nearly to the screen's edges so that the slider (frame x 10 to 310) and
+    # its focus ring (3 points outside it) stay well inside the rounded border.
+    s.add(panel(s, 1, 84, 318, 278))
     s.add(text(25, 100, "Sound", 11, family=BODY_FONT, weight="bold", fill="#a9b0ff", anchor="start"))
     s.add(text(25, 163, "Volume", 15, family=BODY_FONT, weight="bold", fill="#ffffff", anchor="start"))
     s.add(text(295, 163, "music & effects", 11, family=HAND_FONT, weight="bold", fill="#a9b0ff", anchor="end"))
@@ -377,25 +379,29 @@ def score_bg(w=320, h=480):
     # on x 252.5, in the labels' default black: the rows are light cards so that text reads.
     s.add(text(90, 176, "NAME", 12, weight="bold", fill="#a9b0ff", anchor="start", spacing=1.5))
     s.add(text(252.5, 176, "SCORE", 12, weight="bold", fill="#a9b0ff", anchor="middle", spacing=1.5))
-    s.add(panel(s, 78, 183, 224, 267, r=12, fill_op=0.85))
+    # The ranks sit at the right end of their rows, centred on each row: the left edge belongs
+    # to the OK button (1.5, 420, 74, 27), which would crowd the fifth.
+    s.add(panel(s, 78, 183, 241, 267, r=12, fill_op=0.85))
     for k in range(5):
         y = 186 + k * 52
         top, bottom = ("#f4f5ff", "#dadcf4") if k % 2 == 0 else ("#e8eaff", "#cdd0ee")
-        s.add(rect(83, y + 3, 214, 47, 8, fill=s.lin([(0, top), (1, bottom)]), stroke="#6d74d8",
+        s.add(rect(83, y + 3, 209, 47, 8, fill=s.lin([(0, top), (1, bottom)]), stroke="#6d74d8",
                    stroke_width=1))
         s.add(line(220, y + 10, 220, y + 43, stroke="#9aa0d8", stroke_width=1, opacity=0.7))
+    rank_x = 304.5
     medals = [("#ffe066", "#c78a00"), ("#eef1f8", "#8a93a8"), ("#ffb070", "#a0521a")]
     for k, (c1, c2) in enumerate(medals):
         cy = 186 + 26 + k * 52
-        s.add(path("M 36 %s L 32 %s L 40 %s Z M 44 %s L 48 %s L 40 %s Z" % (
-            f(cy - 8), f(cy - 22), f(cy - 12), f(cy - 8), f(cy - 22), f(cy - 12)), fill="#e8202a"))
-        s.add(circle(40, cy, 13, fill=s.rad([(0, lighten(c1, 0.5)), (0.6, c1), (1, c2)], 0.4, 0.35, 0.75),
-                     stroke=INK, stroke_width=1.8))
-        s.add(text(40, cy + 5.5, str(k + 1), 15, weight="800", fill=INK))
-    # the 5th badge sits in the top half of its row, clear of the OK button (y 420 to 447)
-    for k, cy, r in ((3, 186 + 26 + 3 * 52, 10.5), (4, 186 + 4 * 52 + 14, 9.5)):
-        s.add(circle(40, cy, r, fill="#2a2e6a", stroke="#6d74d8", stroke_width=1.5))
-        s.add(text(40, cy + 5, "%d" % (k + 1), 14 if r > 10 else 13, weight="800", fill="#c9ceff"))
+        s.add(path("M %s %s L %s %s L %s %s Z M %s %s L %s %s L %s %s Z" % (
+            f(rank_x - 3), f(cy - 7), f(rank_x - 6), f(cy - 19), f(rank_x), f(cy - 10),
+            f(rank_x + 3), f(cy - 7), f(rank_x + 6), f(cy - 19), f(rank_x), f(cy - 10)), fill="#e8202a"))
+        s.add(circle(rank_x, cy, 10.5, fill=s.rad([(0, lighten(c1, 0.5)), (0.6, c1), (1, c2)], 0.4, 0.35, 0.75),
+                     stroke=INK, stroke_width=1.6))
+        s.add(text(rank_x, cy + 4.5, str(k + 1), 13, weight="800", fill=INK))
+    for k in (3, 4):
+        cy = 186 + 26 + k * 52
+        s.add(circle(rank_x, cy, 9.5, fill="#2a2e6a", stroke="#6d74d8", stroke_width=1.5))
+        s.add(text(rank_x, cy + 4.5, "%d" % (k + 1), 13, weight="800", fill="#c9ceff"))
     return s
 
 
@@ -505,7 +511,8 @@ def help_text(w=320, h=700):
         s.add(trophy(s, 38, (top + bottom) / 2, 1.3))
 
     section("STEER", "Tilt the device to steer. On a computer use the Left and Right arrow keys, "
-                     "or a gamepad's left stick.", pic_steer)
+                     "or a gamepad's left stick. At the start, steer right to take the wheel: "
+                     "a car left alone runs off to the left.", pic_steer)
     section("FIRE", "Click, tap or press Space to fire a pair of bullets. You carry 5 bullets; "
                     "bullet boxes on the road refill them. Every car you shoot scores 50 points.", pic_fire)
     section("STAY ON THE ROAD", "You score 2 points a second on the road and none off it. "

@@ -114,6 +114,7 @@ void drawScene(Display& display) {
     r.popClip();
     r.fillRoundedRect(makeRect(200, 300, 60, 40), 12, kBlue);
     r.strokeRect(makeRect(20, 400, 40, 30), 2, kYellow);
+    r.strokeRoundedRect(makeRect(100, 300, 60, 40), 12, 2, kYellow);
     display.present();
 }
 
@@ -134,6 +135,15 @@ void expectScene(const Picture& shot) {
     EXPECT_TRUE(near(shot.at(230, 320), kBlue));   // inside the rounded rectangle
     EXPECT_TRUE(near(shot.at(230, 301), kBlue));   // the middle of its top edge
     EXPECT_TRUE(near(shot.at(201, 301), kBlack));  // its rounded-off corner
+    // The rounded outline: a 2-point band along the edges, nothing in its corners or inside.
+    EXPECT_TRUE(near(shot.at(130, 300), kYellow));
+    EXPECT_TRUE(near(shot.at(100, 320), kYellow));
+    EXPECT_TRUE(near(shot.at(159, 320), kYellow));
+    EXPECT_TRUE(near(shot.at(130, 339), kYellow));
+    EXPECT_TRUE(near(shot.at(130, 320), kBlack));
+    EXPECT_TRUE(near(shot.at(130, 303), kBlack));
+    EXPECT_TRUE(near(shot.at(101, 301), kBlack));
+    EXPECT_TRUE(near(shot.at(158, 338), kBlack));
     EXPECT_TRUE(near(shot.at(21, 415), kYellow));  // the stroke
     EXPECT_TRUE(near(shot.at(40, 415), kBlack));   // inside the stroke
 }

@@ -218,7 +218,8 @@ TEST_F(AlertTest, TheTransformMovesThePanelAndItsFieldDownSeventyPoints) {
     // The field is drawn in the panel's coordinates: white at panel + (30..250, 50..80).
     race_->nameField->resignFirstResponder();
     auto pixels = drawAndRead();
-    auto white = [](platform::Color4B c) { return c.r > 245 && c.g > 245 && c.b > 245; };
+    // The field is pure white; the panel around it is a light grey (246, 246, 248).
+    auto white = [](platform::Color4B c) { return c.r > 250 && c.g > 250 && c.b > 250; };
     EXPECT_TRUE(white(at(pixels, int(moved.minX()) + 200, int(moved.minY()) + 65)));
     EXPECT_FALSE(white(at(pixels, int(moved.minX()) + 200, int(moved.minY()) + 90)));
     EXPECT_TRUE(isBlack(at(pixels, 160, int(moved.minY()) - 6))) << "dimmed black above";
@@ -257,6 +258,21 @@ TEST_F(AlertTest, DrawsOnlyWhileShownAndNeverAsAnOrdinarySubview) {
     alert->pressButton(0);
     pixels = drawAndRead();
     EXPECT_TRUE(isBlack(at(pixels, int(c.x) - 100, int(c.y))));
+}
+
+// Seen in a race: "Sorry You Lose" read through the score question's panel.
+TEST_F(AlertTest, ThePanelHidesWhatLiesBeneathIt) {
+    auto notice = UIView::create({{0, 0}, {320, 480}});
+    notice->setBackgroundColor(views::UIColor::colorWithRGBA(1, 214 / 255.f, 98 / 255.f, 1));
+    myview_->addSubview(notice);
+    race_->scoreormenu();
+    const platform::Rect panel = top()->panelFrame();
+    const auto pixels = drawAndRead();
+    // Beside the title, where the panel shows nothing of its own.
+    const platform::Color4B p = at(pixels, int(panel.minX()) + 8, int(panel.minY()) + 30);
+    EXPECT_EQ(int(p.r), 246);
+    EXPECT_EQ(int(p.g), 246);
+    EXPECT_EQ(int(p.b), 248);
 }
 
 TEST_F(AlertTest, DumpsItsTextsButtonsAndVisibility) {
