@@ -1,6 +1,7 @@
 #include "platform/event_pump.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -129,6 +130,12 @@ Key keyForButton(Uint8 button) {
     }
 }
 
+/// The terminal closed: end as SIGTERM does (SDL's handler turns that into a quit event, which
+/// ends the game with its save). raise() is safe in a signal handler.
+void hangUp(int) {
+    raise(SIGTERM);
+}
+
 }  // namespace
 
 EventPump::EventPump(Display* display, Haptics* haptics)
@@ -137,6 +144,15 @@ EventPump::EventPump(Display* display, Haptics* haptics)
     // The events subsystem also turns SIGINT and SIGTERM into SDL_QUIT.
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
         sdlSubsystems_ |= SDL_INIT_EVENTS;
+    // SIGHUP too, unless someone chose to ignore it (nohup).
+    struct sigaction hup {};
+    hup.sa_handler = hangUp;
+    sigemptyset(&hup.sa_mask);
+    struct sigaction previous {};
+    if (sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN &&
+        sigaction(SIGHUP, &hup, &previousHangUp_) == 0) {
+        hangUpInstalled_ = true;
+    }
     for (Uint32 optional :
          {static_cast<Uint32>(SDL_INIT_GAMECONTROLLER), static_cast<Uint32>(SDL_INIT_SENSOR)}) {
         if (SDL_InitSubSystem(optional) == 0)
@@ -147,6 +163,8 @@ EventPump::EventPump(Display* display, Haptics* haptics)
 }
 
 EventPump::~EventPump() {
+    if (hangUpInstalled_)
+        sigaction(SIGHUP, &previousHangUp_, nullptr);
     if (haptics_)
         haptics_->setController(nullptr);
     controller_.reset();

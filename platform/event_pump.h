@@ -1,7 +1,9 @@
 #pragma once
 // Drains SDL's event queue into InputEvents and keeps the tilt: a real accelerometer
 // (m/s^2 / 9.80665), else a gamepad's left stick, else the Left/Right arrow keys (held: eases
-// toward -/+0.35 g; released: back to 0). SIGINT and SIGTERM become Terminate.
+// toward -/+0.35 g; released: back to 0). SIGINT, SIGTERM and SIGHUP become Terminate.
+
+#include <signal.h>
 
 #include <map>
 #include <optional>
@@ -61,6 +63,8 @@ private:
     Point pointer_;                       // the pointer's last position, for the wheel
     std::map<long long, Point> fingers_;  // touches in progress by id
     double wallOffset_ = 0;               // wall clock minus monotonic clock, for clock jumps
+    struct sigaction previousHangUp_ {};  // SIGHUP's handler before the pump, given back
+    bool hangUpInstalled_ = false;
 };
 
 }  // namespace platform
