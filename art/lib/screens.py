@@ -510,9 +510,9 @@ def help_text(w=320, h=700):
     def pic_scores(top, bottom):
         s.add(trophy(s, 38, (top + bottom) / 2, 1.3))
 
-    section("STEER", "Tilt the device to steer. On a computer use the Left and Right arrow keys, "
-                     "or a gamepad's left stick. At the start, steer right to take the wheel: "
-                     "a car left alone runs off to the left.", pic_steer)
+    section("STEER", "Tilt the device, or use the Left and Right arrow keys or a gamepad's left stick. "
+                     "At the start, steer right to take the wheel, or the car runs off to the left.",
+            pic_steer)
     section("FIRE", "Click, tap or press Space to fire a pair of bullets. You carry 5 bullets; "
                     "bullet boxes on the road refill them. Every car you shoot scores 50 points.", pic_fire)
     section("STAY ON THE ROAD", "You score 2 points a second on the road and none off it. "
@@ -522,7 +522,7 @@ def help_text(w=320, h=700):
                     "an empty tank loses the race.", pic_fuel)
     section("SHIELD", "Grab a shield to be crash-proof for about 8 seconds.", pic_shield)
     section("CRASHES", "Three crashes - into traffic or the tyres by the roadside - lose the race. "
-                       "The crash lights at the top show the lives you have left.", pic_crash)
+                       "The crash lights at the top show the lives left.", pic_crash)
     section("SPEED", "Every 30 seconds the race gets faster. Hold on!", pic_speed)
     section("HIGH SCORES", "After a race, enter your name to get onto the top-five board.", pic_scores)
     s.add(text(w / 2, min(y + 18, h - 10), "Have a good drive!", 16, family=HAND_FONT, weight="bold", fill=CYAN))
