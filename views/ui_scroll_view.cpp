@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "views/ui_application.h"
 
@@ -11,6 +12,85 @@ namespace {
 
 constexpr float kLine = 40;               // one wheel line, one arrow key
 constexpr double kIndicatorLinger = 0.5;  // seconds the indicator stays after scrolling
+
+// The motion after a flick, as a phone's scroll view moves by default.
+constexpr double kCoastDecay = 2.002;    // 1/s: the speed keeps 0.998 of itself each millisecond
+constexpr double kStopSpeed = 10;        // points a second: slower than this, coasting ends
+constexpr double kMaxFlickSpeed = 6000;  // points a second
+constexpr double kVelocityWindow = 0.1;  // seconds of the finger's last moves that give a flick
+constexpr double kSpring = 14;  // 1/s: a critically damped spring pulls the content back to an
+                                // end; about half a second from a stretch to rest
+constexpr double kRestDistance = 0.5;      // points from the end ...
+constexpr double kRestSpeed = 5;           // ... and points a second: close enough to stop
+constexpr double kMotionStep = 1.0 / 120;  // seconds: the longest step of the motion
+constexpr float kStretch = 0.55f;          // how hard the content resists a drag past an end
+
+/// How far past an end the content shows while a finger is `beyond` points past it; length is
+/// the frame's length on that axis. Never as far as the frame is long.
+float stretched(float beyond, float length) {
+    return (1 - 1 / (beyond * kStretch / length + 1)) * length;
+}
+
+/// The finger's distance past an end that shows the content `shown` points past it.
+float unstretched(float shown, float length) {
+    shown = std::min(shown, length * 0.99f);
+    return shown * length / ((length - shown) * kStretch);
+}
+
+/// Where a drag that asks for `raw` shows the content on one axis, ends from 0 to most.
+float dragged(float raw, float most, float length) {
+    if (raw < 0)
+        return -stretched(-raw, length);
+    if (raw > most)
+        return most + stretched(raw - most, length);
+    return raw;
+}
+
+/// The drag position that shows the content at `shown`: dragged's inverse.
+float undragged(float shown, float most, float length) {
+    if (shown < 0)
+        return -unstretched(-shown, length);
+    if (shown > most)
+        return most + unstretched(shown - most, length);
+    return shown;
+}
+
+/// Advances one axis of the motion by dt: coasting and slowing between the ends, a spring
+/// back to the end once past one. Returns whether it still moves.
+bool advanceAxis(float& offset, float& speed, float most, double dt) {
+    if (most <= 0) {
+        offset = speed = 0;
+        return false;
+    }
+    double x = offset, v = speed;
+    for (double left = dt; left > 0;) {
+        const double h = std::min(left, kMotionStep);
+        left -= h;
+        const double end = std::clamp(x, 0.0, double(most));
+        if (x != end) {
+            // x(t) = (d + (v + k d) t) e^-kt for the stretch d past the end.
+            const double d = x - end, e = std::exp(-kSpring * h);
+            const double nd = (d + (v + kSpring * d) * h) * e;
+            v = (v - kSpring * (v + kSpring * d) * h) * e;
+            x = end + nd;
+            if (std::abs(nd) < kRestDistance && std::abs(v) < kRestSpeed) {
+                x = end;
+                v = 0;
+            }
+        } else {
+            const double e = std::exp(-kCoastDecay * h);
+            x += v * (1 - e) / kCoastDecay;
+            v *= e;
+            if (std::abs(v) < kStopSpeed && x >= 0 && x <= most)
+                v = 0;
+        }
+        if (v == 0 && x >= 0 && x <= most)
+            break;
+    }
+    offset = float(x);
+    speed = float(v);
+    return speed != 0 || offset < 0 || offset > most;
+}
 constexpr float kIndicatorThickness = 3;
 constexpr float kIndicatorInset = 2;
 constexpr float kIndicatorMinLength = 20;
@@ -36,6 +116,48 @@ UIScrollView::UIScrollView(platform::Rect frame) : UIView(frame) {
     setClipsToBounds(true);
 }
 
+UIScrollView::~UIScrollView() {
+    watchFrames(false);
+}
+
+void UIScrollView::watchFrames(bool on) {
+    if (on == watching_ || !UIApplication::exists())
+        return;
+    watching_ = on;
+    if (on)
+        UIApplication::sharedApplication().addFrameObserver(this);
+    else
+        UIApplication::sharedApplication().removeFrameObserver(this);
+}
+
+void UIScrollView::stopMoving() {
+    moving_ = false;
+    velocity_ = {};
+}
+
+bool UIScrollView::isAnimating() const {
+    return moving_ || now() < indicatorUntil_;
+}
+
+double UIScrollView::secondsUntilNextFrame() const {
+    if (moving_)
+        return 0;
+    const double fade = indicatorUntil_ - now();
+    return fade > 0 ? fade : std::numeric_limits<double>::infinity();
+}
+
+void UIScrollView::frameUpdate(double dt) {
+    if (moving_ && !dragging_) {
+        const platform::Point most = maximumContentOffset();
+        const bool x = advanceAxis(offset_.x, velocity_.x, most.x, dt);
+        const bool y = advanceAxis(offset_.y, velocity_.y, most.y, dt);
+        moving_ = x || y;
+        indicatorUntil_ = std::max(indicatorUntil_, now() + kIndicatorLinger);
+    }
+    if (!moving_ && !dragging_ && now() >= indicatorUntil_)
+        watchFrames(false);
+}
+
 void UIScrollView::setContentSize(platform::Size s) {
     explicitContentSize_ = true;
     setComputedContentSize(s);
@@ -53,6 +175,7 @@ platform::Point UIScrollView::maximumContentOffset() const {
 }
 
 void UIScrollView::setContentOffset(platform::Point offset) {
+    stopMoving();
     const platform::Point most = maximumContentOffset();
     if (std::isnan(offset.x))
         offset.x = 0;
@@ -67,7 +190,30 @@ bool UIScrollView::scrollTo(platform::Point offset) {
     if (offset_ == before)
         return false;
     indicatorUntil_ = now() + kIndicatorLinger;
+    watchFrames(true);
     return true;
+}
+
+void UIScrollView::moveTo(platform::Point offset) {
+    const platform::Point most = maximumContentOffset();
+    // An axis with nothing to scroll stays put, stretch or not.
+    offset_ = {most.x > 0 ? offset.x : 0, most.y > 0 ? offset.y : 0};
+    indicatorUntil_ = now() + kIndicatorLinger;
+    watchFrames(true);
+}
+
+platform::Point UIScrollView::releaseVelocity() const {
+    if (dragSamples_.empty())
+        return {};
+    const Sample& last = dragSamples_.back();
+    auto first = std::find_if(dragSamples_.begin(), dragSamples_.end(), [&](const Sample& s) {
+        return s.time >= last.time - kVelocityWindow - 1e-9;
+    });
+    const double span = last.time - first->time;
+    if (span < 1e-3)
+        return {};  // the finger rested before it lifted: no flick
+    return {float((last.location.x - first->location.x) / span),
+            float((last.location.y - first->location.y) / span)};
 }
 
 platform::Point UIScrollView::contentShift() const {
@@ -87,10 +233,18 @@ bool UIScrollView::isShowingVerticalIndicator() const {
 bool UIScrollView::touchesBegan(const std::vector<UITouch>& touches) {
     if (touches.empty() || !takesTouches())
         return false;
+    // A finger catches moving content where it is, stretched past an end or not.
+    stopMoving();
     dragging_ = true;
     dragTouch_ = touches.front().id;
     dragStart_ = touches.front().locationInWindow;
-    offsetAtDragStart_ = offset_;
+    const platform::Point most = maximumContentOffset();
+    const platform::Size f = frame().size;
+    offsetAtDragStart_ = {undragged(offset_.x, most.x, f.width),
+                          undragged(offset_.y, most.y, f.height)};
+    dragSamples_.clear();
+    dragSamples_.push_back({now(), dragStart_});
+    watchFrames(true);
     return true;
 }
 
@@ -98,10 +252,17 @@ bool UIScrollView::touchesMoved(const std::vector<UITouch>& touches) {
     for (const UITouch& t : touches) {
         if (!dragging_ || t.id != dragTouch_)
             continue;
-        // The content follows the finger, like a phone: drag up to see further down. The
-        // clamp keeps a page as wide as the frame from moving sideways at all.
-        scrollTo({offsetAtDragStart_.x - (t.locationInWindow.x - dragStart_.x),
-                  offsetAtDragStart_.y - (t.locationInWindow.y - dragStart_.y)});
+        // The content follows the finger, like a phone: drag up to see further down; past an
+        // end it follows ever more reluctantly.
+        const platform::Point most = maximumContentOffset();
+        const platform::Size f = frame().size;
+        const platform::Point p = t.locationInWindow;
+        moveTo({dragged(offsetAtDragStart_.x - (p.x - dragStart_.x), most.x, f.width),
+                dragged(offsetAtDragStart_.y - (p.y - dragStart_.y), most.y, f.height)});
+        const double time = now();
+        dragSamples_.push_back({time, p});
+        while (dragSamples_.size() > 2 && dragSamples_[1].time < time - kVelocityWindow)
+            dragSamples_.pop_front();
         return true;
     }
     return false;
@@ -113,7 +274,22 @@ bool UIScrollView::touchesEnded(const std::vector<UITouch>& touches) {
     touchesMoved(touches);
     dragging_ = false;
     dragTouch_ = -1;
+    // The content moves on as fast as the finger went: opposite to it.
+    const platform::Point finger = releaseVelocity();
+    const platform::Point most = maximumContentOffset();
+    auto flick = [](float fingerSpeed, float room) {
+        return room > 0 ? float(std::clamp(-double(fingerSpeed), -kMaxFlickSpeed, kMaxFlickSpeed))
+                        : 0.0f;
+    };
+    velocity_ = {flick(finger.x, most.x), flick(finger.y, most.y)};
+    const bool stretchedPast =
+        offset_.x < 0 || offset_.x > most.x || offset_.y < 0 || offset_.y > most.y;
+    moving_ = stretchedPast || std::hypot(velocity_.x, velocity_.y) >= kStopSpeed;
+    if (!moving_)
+        velocity_ = {};
+    dragSamples_.clear();
     indicatorUntil_ = std::max(indicatorUntil_, now() + kIndicatorLinger);
+    watchFrames(true);
     return true;
 }
 
@@ -122,6 +298,12 @@ bool UIScrollView::touchesCancelled(const std::vector<UITouch>&) {
         return false;
     dragging_ = false;
     dragTouch_ = -1;
+    dragSamples_.clear();
+    // Nothing coasts, but a stretch still springs back.
+    const platform::Point most = maximumContentOffset();
+    velocity_ = {};
+    moving_ = offset_.x < 0 || offset_.x > most.x || offset_.y < 0 || offset_.y > most.y;
+    watchFrames(true);
     return true;
 }
 

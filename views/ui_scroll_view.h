@@ -1,16 +1,26 @@
 #pragma once
-// A view that clips its content to its frame and scrolls it vertically: by dragging, by the
-// mouse wheel, and by the arrow and Page keys when focused. It stops at the content's ends
-// and shows the vertical indicator while scrolling (when asked to), never a horizontal one
-// unless asked.
+// A view that clips its content to its frame and scrolls it: by dragging, by the mouse wheel,
+// and by the arrow and Page keys when focused. As a phone's scroll view does by default, a
+// flick keeps the content moving after the finger lifts, slowing down, and at the content's
+// ends a drag stretches past the end with growing resistance and the content springs back
+// when let go (an axis with nothing to scroll never moves). It comes to rest between the
+// ends; the wheel and the keys move it at once and stop at the ends. The vertical indicator
+// shows while scrolling (when asked to), never a horizontal one unless asked.
+//
+// The motion after a flick runs on the application's frames (it is a frame observer while
+// it moves), so the virtual clock drives it.
 
+#include <deque>
+
+#include "views/frame_observer.h"
 #include "views/ui_view.h"
 
 namespace views {
 
-class UIScrollView : public UIView {
+class UIScrollView : public UIView, public FrameObserver {
 public:
     explicit UIScrollView(platform::Rect frame);
+    ~UIScrollView() override;
     static std::shared_ptr<UIScrollView> create(platform::Rect frame) {
         return std::make_shared<UIScrollView>(frame);
     }
@@ -18,7 +28,8 @@ public:
 
     void setContentSize(platform::Size s);
     platform::Size contentSize() const { return contentSize_; }
-    /// Clamped to 0 .. max(0, content - frame) on each axis.
+    /// Clamped to 0 .. max(0, content - frame) on each axis; stops any motion. While the
+    /// content bounces the offset read back may lie a little past an end.
     void setContentOffset(platform::Point offset);
     platform::Point contentOffset() const { return offset_; }
     void setScrollEnabled(bool e) { scrollEnabled_ = e; }
@@ -31,6 +42,15 @@ public:
     bool isShowingVerticalIndicator() const;
     /// The largest offset on each axis: max(0, content - frame).
     platform::Point maximumContentOffset() const;
+    /// The content moves on its own: coasting after a flick or springing back from an end.
+    bool isDecelerating() const { return moving_; }
+    /// Whether the next frames draw something new without any input: the content moves, or
+    /// the indicator is still to fade.
+    bool isAnimating() const;
+    /// Advances the motion after a flick by dt seconds.
+    void frameUpdate(double dt) override;
+    /// 0 while the content moves; else the time until the indicator fades, or never.
+    double secondsUntilNextFrame() const override;
 
     bool takesTouches() const override { return scrollEnabled_ && isUserInteractionEnabled(); }
     bool touchesBegan(const std::vector<UITouch>& touches) override;
@@ -54,8 +74,17 @@ protected:
     void setComputedContentSize(platform::Size s);
 
 private:
-    /// Scrolls to offset (clamped) and shows the indicator for a moment if it moved.
+    /// Scrolls to offset (clamped), stopping any motion, and shows the indicator for a moment
+    /// if it moved.
     bool scrollTo(platform::Point offset);
+    /// Moves to offset as it is (a drag or the motion may go past an end) and shows the
+    /// indicator for a moment.
+    void moveTo(platform::Point offset);
+    /// Takes or leaves the application's frames: while moving or the indicator shows.
+    void watchFrames(bool on);
+    void stopMoving();
+    /// The finger's velocity in points a second over its last moments, from dragSamples_.
+    platform::Point releaseVelocity() const;
     void drawIndicators(platform::Renderer& renderer, platform::Point myOrigin) const;
 
     platform::Size contentSize_;
@@ -69,6 +98,15 @@ private:
     bool dragging_ = false;
     long long dragTouch_ = -1;
     bool explicitContentSize_ = false;
+
+    struct Sample {
+        double time;
+        platform::Point location;
+    };
+    std::deque<Sample> dragSamples_;  // where the dragging finger was lately, oldest first
+    platform::Point velocity_;        // of the offset, points a second, while moving
+    bool moving_ = false;
+    bool watching_ = false;  // registered as a frame observer
 };
 
 }  // namespace views

@@ -35,8 +35,8 @@ TEST(InfoScreens, PagesScrollThroughTheirLengthAndNoFurther) {
     for (const InfoCase& c : kCases) {
         SCOPED_TRACE(c.name);
         GameDir dir;
-        // A sideways drag, then two long upward drags (more than the page is long), then back
-        // down a little.
+        // A sideways drag, then two long upward drags (more than the page is long: it springs
+        // back to its end), then back down a little.
         auto run = runGame(dir, openFromMenu(c.menuTap) +
                                     "\n"
                                     "after 0.1 dump open.json\n"
@@ -47,7 +47,7 @@ TEST(InfoScreens, PagesScrollThroughTheirLengthAndNoFurther) {
                                     "after 0.1 up 160 60\n"
                                     "after 0.1 down 160 430\nafter 0.1 move 160 60\n"
                                     "after 0.1 up 160 60\n"
-                                    "after 0.1 dump end.json\n"
+                                    "after 1 dump end.json\n"
                                     "after 0.1 down 160 100\nafter 0.1 move 160 140\n"
                                     "after 0.1 up 160 140\n"
                                     "after 0.1 dump back.json\n");
@@ -85,6 +85,30 @@ TEST(InfoScreens, PagesScrollThroughTheirLengthAndNoFurther) {
         EXPECT_EQ(offsetOf("end.json", 1), c.scrollRange);
         EXPECT_EQ(offsetOf("end.json", 0), 0);
         EXPECT_EQ(offsetOf("back.json", 1), c.scrollRange - 40);
+    }
+}
+
+// As on a phone, a flick keeps the page moving after the finger lifts, slowing down, and the
+// page comes to rest at its end, springing back from past it.
+TEST(InfoScreens, AFlickCoastsOnToThePagesEnd) {
+    for (const InfoCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        GameDir dir;
+        auto run = runGame(dir, openFromMenu(c.menuTap) +
+                                    "after 0.1 down 160 400\nafter 0.02 move 160 370\n"
+                                    "after 0.02 move 160 340\nafter 0.02 up 160 310\n"
+                                    "after 0 dump lifted.json\n"
+                                    "after 0.05 dump coasting.json\n"
+                                    "after 2 dump rest.json\n");
+        ASSERT_EQ(run.status, 0) << testgame::describe(run);
+        auto offsetOf = [&dir](const std::string& file) {
+            const Json d = dir.dump(file);
+            return viewAt(d, "UIScrollView", 0, 50, 320, 393)["contentOffset"].items()[1].number();
+        };
+        const double lifted = offsetOf("lifted.json");
+        EXPECT_LE(lifted, 90);
+        EXPECT_GT(offsetOf("coasting.json"), lifted + 10) << "moving on after the finger lifted";
+        EXPECT_EQ(offsetOf("rest.json"), c.scrollRange);
     }
 }
 
