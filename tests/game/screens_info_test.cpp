@@ -31,6 +31,12 @@ const InfoCase kCases[] = {
     {"about_us", kTapAbout, {"menu_blank.png", "about-us.png"}, 490, "concep.png", 97},
 };
 
+/// The page's offset on an axis (0: x, 1: y) in a dump the run left.
+double pageOffset(const GameDir& dir, const std::string& file, std::size_t axis) {
+    const Json d = dir.dump(file);
+    return viewAt(d, "UIScrollView", 0, 50, 320, 393)["contentOffset"].items()[axis].number();
+}
+
 TEST(InfoScreens, PagesScrollThroughTheirLengthAndNoFurther) {
     for (const InfoCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -75,10 +81,7 @@ TEST(InfoScreens, PagesScrollThroughTheirLengthAndNoFurther) {
         EXPECT_TRUE(hasFrame(ok, 123, 448, 74, 27));
 
         auto offsetOf = [&dir](const std::string& file, std::size_t axis) {
-            const Json d = dir.dump(file);
-            return viewAt(d, "UIScrollView", 0, 50, 320, 393)["contentOffset"]
-                .items()[axis]
-                .number();
+            return pageOffset(dir, file, axis);
         };
         EXPECT_EQ(offsetOf("sideways.json", 0), 0);
         EXPECT_EQ(offsetOf("sideways.json", 1), 0);
@@ -101,10 +104,7 @@ TEST(InfoScreens, AFlickCoastsOnToThePagesEnd) {
                                     "after 0.05 dump coasting.json\n"
                                     "after 2 dump rest.json\n");
         ASSERT_EQ(run.status, 0) << testgame::describe(run);
-        auto offsetOf = [&dir](const std::string& file) {
-            const Json d = dir.dump(file);
-            return viewAt(d, "UIScrollView", 0, 50, 320, 393)["contentOffset"].items()[1].number();
-        };
+        auto offsetOf = [&dir](const std::string& file) { return pageOffset(dir, file, 1); };
         const double lifted = offsetOf("lifted.json");
         EXPECT_LE(lifted, 90);
         EXPECT_GT(offsetOf("coasting.json"), lifted + 10) << "moving on after the finger lifted";

@@ -27,6 +27,21 @@ std::pair<int, int> inkColumns(const std::vector<std::uint32_t>& pixels, int y0,
     return {first, last};
 }
 
+/// The top and bottom rows with a lit pixel in columns x0..x1 of rows y0..y1, or {-1, -1}.
+std::pair<int, int> inkRows(const std::vector<std::uint32_t>& pixels, int x0, int x1, int y0,
+                            int y1) {
+    int top = -1, bottom = -1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (!HeadlessApp::isBlack(HeadlessApp::at(pixels, x, y))) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
 TEST_F(DrawingTest, LongLabelTextEndsInAnEllipsisInsideItsFrame) {
     // A score-board row: a name column and a score column right beside it.
     auto name = UILabel::create({{20, 100}, {80, 30}});
@@ -44,20 +59,8 @@ TEST_F(DrawingTest, LongLabelTextEndsInAnEllipsisInsideItsFrame) {
 
     // The last few columns hold the ellipsis' dots, low on the line; a word cut at the frame
     // would leave a letter's upper part there.
-    auto inkRows = [&](int x0, int x1) {
-        int top = -1, bottom = -1;
-        for (int y = 90; y <= 140; ++y)
-            for (int x = x0; x <= x1; ++x)
-                if (!isBlack(at(pixels, x, y))) {
-                    if (top < 0)
-                        top = y;
-                    bottom = y;
-                    break;
-                }
-        return std::pair{top, bottom};
-    };
-    const auto [lineTop, lineBottom] = inkRows(first, last);
-    const auto [endTop, endBottom] = inkRows(last - 3, last);
+    const auto [lineTop, lineBottom] = inkRows(pixels, first, last, 90, 140);
+    const auto [endTop, endBottom] = inkRows(pixels, last - 3, last, 90, 140);
     EXPECT_GT(endTop, (lineTop + lineBottom) / 2) << "no ellipsis at the end";
 
     // The dump keeps the whole text.
@@ -118,15 +121,7 @@ TEST_F(DrawingTest, AlignmentPlacesShortTextInItsFrame) {
         }
 
         // Vertically centred.
-        int top = -1, bottom = -1;
-        for (int y = 190; y < 250; ++y)
-            for (int x = first; x <= last; ++x)
-                if (!isBlack(at(pixels, x, y))) {
-                    if (top < 0)
-                        top = y;
-                    bottom = y;
-                    break;
-                }
+        const auto [top, bottom] = inkRows(pixels, first, last, 190, 249);
         EXPECT_NEAR((top + bottom) / 2.0f, 220, 5);
     }
 }
