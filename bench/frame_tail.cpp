@@ -5,10 +5,12 @@
 //
 //   frame_tail --headless --timedemo --seed 1 --data-dir DIR --script bench/crash_race.script
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Classes/vantrelAppDelegate.h"
 #include "automation/script_runner.h"
@@ -30,6 +32,16 @@ public:
         std::printf("tail frames=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f p99_over_median=%.2f\n",
                     costs.size(), median, p99, automation::frameCostQuantile(costs, 1.0) * 1000,
                     median > 0 ? p99 / median : 0.0);
+        // The slowest frames by number (frame 1 is the first after the launch), to find them.
+        std::vector<std::size_t> order(costs.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const std::size_t shown = std::min<std::size_t>(order.size(), 12);
+        std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(shown), order.end(),
+                          [&](std::size_t a, std::size_t b) { return costs[a] > costs[b]; });
+        std::fprintf(stderr, "slowest frames:");
+        for (std::size_t i = 0; i < shown; ++i)
+            std::fprintf(stderr, " %zu (%.2f ms)", order[i] + 1, costs[order[i]] * 1000);
+        std::fprintf(stderr, "\n");
         std::fflush(stdout);
     }
 

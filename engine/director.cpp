@@ -89,7 +89,6 @@ Director::~Director() {
     end();
     // Then what the nodes used: frames hold textures, the cache holds the rest.
     frames_.reset();
-    particleTexture_.reset();
     pausedText_.reset();
     textures_.reset();
     audio_.reset();
@@ -288,30 +287,6 @@ void Director::dispatchTouches(int phase, const std::vector<views::UITouch>& tou
             layer->touchesCancelled(touches);
             break;
     }
-}
-
-const std::shared_ptr<platform::Texture>& Director::particleTexture() {
-    if (particleTexture_)
-        return particleTexture_;
-    // A white disc whose alpha falls smoothly from the centre to nothing at the rim.
-    constexpr int kSide = 32;
-    std::vector<std::uint32_t> pixels(kSide * kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const float dx = (float(x) + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
-            const float dy = (float(y) + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float k = r >= 1 ? 0 : (1 - r) * (1 - r) * (1 + 2 * r);  // smooth falloff
-            const auto a = std::uint32_t(std::lround(std::clamp(k, 0.0f, 1.0f) * 255));
-            // RGBA32: bytes R, G, B, A in memory.
-            const std::uint8_t bytes[4] = {255, 255, 255, std::uint8_t(a)};
-            std::uint32_t v;
-            std::memcpy(&v, bytes, 4);
-            pixels[std::size_t(y * kSide + x)] = v;
-        }
-    }
-    particleTexture_ = services_.renderer->createTexture(pixels.data(), kSide, kSide, {10, 10});
-    return particleTexture_;
 }
 
 }  // namespace engine

@@ -133,8 +133,6 @@ public:
     /// are enabled (views call this).
     void dispatchTouches(int phase, const std::vector<views::UITouch>& touches);
 
-    /// The soft white disc every particle emitter draws with (made once, on first use).
-    const std::shared_ptr<platform::Texture>& particleTexture();
     /// A new seed for an emitter's own random numbers (deterministic from run to run).
     std::uint32_t nextEmitterSeed() { return emitterSeed_ += 0x9E3779B9u; }
 
@@ -162,7 +160,6 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SpriteFrameCache> frames_;
     std::unique_ptr<AudioPlayer> audio_;
-    std::shared_ptr<platform::Texture> particleTexture_;
     std::shared_ptr<platform::Texture> pausedText_;
     float pausedTextScale_ = 0;  // the pixel scale pausedText_ was rasterised at
     std::uint32_t emitterSeed_ = 0x2545F491u;

@@ -101,12 +101,10 @@ void ParticleSun::update(float dt) {
 void ParticleSun::draw(platform::Renderer& renderer, Point worldCentre) {
     if (particles_.empty())
         return;
-    const auto& texture = Director::sharedDirector().particleTexture();
-    if (!texture)
-        return;
-    const Rect source = makeRect(0, 0, float(texture->pixelWidth()), float(texture->pixelHeight()));
     // A dense crowd adds up to white quickly; each of its particles is fainter.
     const float strength = 0.85f * std::sqrt(kMinParticles / crowdFor(startSize_, endSize_));
+    std::vector<platform::Glow> glows;
+    glows.reserve(particles_.size());
     for (const Particle& p : particles_) {
         const float u = std::clamp(p.age / p.life, 0.0f, 1.0f);
         const float side = kBaseSize * lerp(startSize_, endSize_, u);
@@ -126,11 +124,10 @@ void ParticleSun::draw(platform::Renderer& renderer, Point worldCentre) {
         }
         const float x = worldCentre.x + p.offset.x;
         const float y = worldCentre.y + p.offset.y;
-        renderer.drawTexture(
-            *texture, source,
-            makeRect(x - side / 2, Director::kWinHeight - (y + side / 2), side, side),
-            {c.r, c.g, c.b, std::uint8_t(alpha * 255)}, platform::BlendMode::Additive);
+        glows.push_back(
+            {{x, Director::kWinHeight - y}, side, {c.r, c.g, c.b, std::uint8_t(alpha * 255)}});
     }
+    renderer.drawGlows(std::move(glows));
 }
 
 }  // namespace engine

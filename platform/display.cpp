@@ -198,6 +198,7 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
         if (k > 1)
             SDL_RenderSetLogicalSize(display->sdlRenderer_.get(), kLogicalWidth, kLogicalHeight);
         display->renderer_ = std::make_unique<Renderer>(display->sdlRenderer_.get(), float(k));
+        display->renderer_->setSoftwareTarget(display->surface_.get());
         return display;
     }
 

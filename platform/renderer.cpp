@@ -308,6 +308,66 @@ void Renderer::strokeRect(const Rect& rect, float width, Color4B colour) {
     fillRect(makeRect(rect.maxX() - w, rect.minY() + w, w, rect.size.height - 2 * w), colour);
 }
 
+void Renderer::drawGlows(std::vector<Glow> glows) {
+    if (clippedOut_ || glows.empty())
+        return;
+    // A recording benchmark replays copies: it gets the copies.
+    if (softwareTarget_ && !recorder_) {
+        SDL_RenderFlush(renderer_);  // what was drawn before lies beneath
+        float sx = 1;
+        float sy = 1;
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        SDL_Rect view{};
+        SDL_RenderGetViewport(renderer_, &view);
+        const float ox = static_cast<float>(view.x) * sx;
+        const float oy = static_cast<float>(view.y) * sy;
+        auto pixels = [&](Rect r) {
+            const int x0 = static_cast<int>(std::floor(ox + r.minX() * sx));
+            const int y0 = static_cast<int>(std::floor(oy + r.minY() * sy));
+            return SDL_Rect{x0, y0, static_cast<int>(std::ceil(ox + r.maxX() * sx)) - x0,
+                            static_cast<int>(std::ceil(oy + r.maxY() * sy)) - y0};
+        };
+        SDL_Rect clip =
+            pixels(makeRect(0, 0, static_cast<float>(view.w), static_cast<float>(view.h)));
+        if (!clips_.empty()) {
+            const SDL_Rect inner = pixels(clips_.back());
+            if (SDL_IntersectRect(&clip, &inner, &clip) != SDL_TRUE)
+                return;
+        }
+        for (Glow& g : glows) {
+            g.centre = {ox + g.centre.x * sx, oy + g.centre.y * sy};
+            g.diameter *= sx;
+        }
+        composeGlows(*softwareTarget_, glows, clip);
+        return;
+    }
+    if (!glowDisc_) {
+        constexpr int kSide = 32;
+        std::vector<std::uint32_t> disc(kSide * kSide);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const float dx = (float(x) + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
+                const float dy = (float(y) + 0.5f - kSide / 2.0f) / (kSide / 2.0f);
+                const float k = glowFalloff(std::sqrt(dx * dx + dy * dy));
+                // RGBA32: bytes R, G, B, A in memory.
+                const std::uint8_t bytes[4] = {255, 255, 255, std::uint8_t(std::lround(k * 255))};
+                std::memcpy(&disc[std::size_t(y * kSide + x)], bytes, 4);
+            }
+        }
+        glowDisc_ = createTexture(disc.data(), kSide, kSide, {kSide, kSide});
+        if (!glowDisc_)
+            return;
+    }
+    const Rect source =
+        makeRect(0, 0, float(glowDisc_->pixelWidth()), float(glowDisc_->pixelHeight()));
+    for (const Glow& g : glows) {
+        const float r = g.diameter / 2;
+        drawTexture(*glowDisc_, source,
+                    makeRect(g.centre.x - r, g.centre.y - r, g.diameter, g.diameter), g.colour,
+                    BlendMode::Additive);
+    }
+}
+
 void Renderer::pushClip(const Rect& rect) {
     clips_.push_back(clips_.empty() ? rect : intersection(clips_.back(), rect));
     applyClip();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/glow.h"
 #include "platform/sdl_handles.h"
 
 namespace platform {
@@ -97,6 +98,14 @@ public:
     void strokeRect(const Rect& rect, float width, Color4B colour);
     /// A line of the given width just inside the rounded rectangle's edge.
     void strokeRoundedRect(const Rect& rect, float radius, float width, Color4B colour);
+    /// Soft additive lights (platform/glow.h), centres and diameters in points. On a software
+    /// target they are summed and added by hand, for a small cost per pixel of the burst; on
+    /// any other each is an additive copy of a disc picture, which a GPU blends for nothing.
+    void drawGlows(std::vector<Glow> glows);
+    /// The surface the SDL renderer draws into, when it is a software one drawing into a
+    /// surface we own (the headless display); null otherwise.
+    void setSoftwareTarget(SDL_Surface* surface) { softwareTarget_ = surface; }
+    SDL_Surface* softwareTarget() const { return softwareTarget_; }
 
     /// Clipping nests: the new clip is the intersection with the current one.
     void pushClip(const Rect& rect);
@@ -112,6 +121,8 @@ private:
 
     SDL_Renderer* renderer_;
     float pixelScale_;
+    SDL_Surface* softwareTarget_ = nullptr;
+    std::shared_ptr<Texture> glowDisc_;  // made on first use
     std::vector<Rect> clips_;
     bool clippedOut_ = false;  // the current clip is empty: nothing draws
     std::function<void(const DrawCall&)> recorder_;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "engine/particle_sun.h"
 #include "support/engine_fixture.h"
 
@@ -83,6 +86,59 @@ TEST_F(ParticleSunTest, AnEmitterThatNeverEndsKeepsABoundedCrowd) {
     EXPECT_TRUE(sun->isActive());
     EXPECT_GT(sun->particleCount(), 50u);
     EXPECT_LE(sun->particleCount(), 350u);
+}
+
+TEST_F(ParticleSunTest, SummedByHandABurstGivesTheSameLightAsAdditiveCopies) {
+    // The software display adds the particles itself; any other renderer draws each as an
+    // additive copy of a disc. Both from one frame: the same glow, pixel for pixel nearly.
+    struct Case {
+        float endSize;
+        engine::Point at;
+        int frames;
+    };
+    const Case cases[] = {
+        {3.0f, {160, 240}, 15},   // a bullet hit: fine sparks, drawn at full resolution
+        {8.0f, {100, 300}, 25},   // a shot car: summed on a grid of a few pixels
+        {35.0f, {160, 120}, 40},  // a fireball past the screen's edges, the coarsest grid
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endSize);
+        auto sun = burst(c.endSize, 0.8f, 0.8f, c.at);
+        layer->addChild(sun);
+        stepFrames(c.frames);
+        auto frame = [&](bool byHand) {
+            SDL_Surface* target = renderer().softwareTarget();
+            renderer().setSoftwareTarget(byHand ? target : nullptr);
+            drawFrame();
+            renderer().setSoftwareTarget(target);
+            std::vector<std::uint32_t> pixels(320 * 480);
+            EXPECT_EQ(SDL_RenderReadPixels(renderer().sdl(), nullptr, SDL_PIXELFORMAT_RGBA32,
+                                           pixels.data(), 320 * 4),
+                      0);
+            return pixels;
+        };
+        ASSERT_NE(renderer().softwareTarget(), nullptr);
+        const auto copies = frame(false), byHand = frame(true);
+        double lightCopies = 0, lightByHand = 0;
+        int far = 0;
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            const auto* a = reinterpret_cast<const std::uint8_t*>(&copies[i]);
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&byHand[i]);
+            for (int ch = 0; ch < 3; ++ch) {
+                lightCopies += a[ch];
+                lightByHand += b[ch];
+                if (std::abs(int(a[ch]) - int(b[ch])) > 40)
+                    ++far;
+            }
+        }
+        EXPECT_GT(lightCopies, 1000);
+        // SDL cuts a copy's size down to whole pixels, so the copies of small sparks come out
+        // up to a quarter darker; the sums keep the sizes asked for.
+        EXPECT_GE(lightByHand / lightCopies, 0.95);
+        EXPECT_LE(lightByHand / lightCopies, 1.3);
+        EXPECT_LT(far, int(copies.size()) / 200);  // a few edges of the copies' coarse disc
+        sun->removeFromParentAndCleanup(true);
+    }
 }
 
 }  // namespace
