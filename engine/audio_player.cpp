@@ -6,9 +6,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/files.h"
+
 namespace engine {
 
 namespace {
+
+// Ours are well under a megabyte; a file far bigger is not a sound of ours, and would be read
+// (an effect decoded) whole.
+constexpr std::size_t kMaxSoundBytes = 32u << 20;
+
+/// A regular file within the limit (a FIFO would hang the decoder); else it plays silence.
+bool soundFileUsable(const std::filesystem::path& path) {
+    return platform::resourceFileUsable(path, kMaxSoundBytes, "sound");
+}
 
 int mixerVolume(float v) {
     return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -47,7 +58,9 @@ void AudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
     if (!open_)
         return;
     Mix_HaltMusic();
-    track_.reset(Mix_LoadMUS((root_ / file).string().c_str()));
+    track_.reset();
+    if (soundFileUsable(root_ / file))
+        track_.reset(Mix_LoadMUS((root_ / file).string().c_str()));
     if (!track_)
         return;  // a missing track plays silence
     Mix_VolumeMusic(mixerVolume(musicVolume_));
@@ -78,9 +91,10 @@ void AudioPlayer::playEffect(const std::string& file) {
     auto it = effects_.find(file);
     if (it == effects_.end()) {
         // A file that fails to load is remembered as null, so the disk is asked once.
-        it =
-            effects_.emplace(file, platform::ChunkPtr(Mix_LoadWAV((root_ / file).string().c_str())))
-                .first;
+        platform::ChunkPtr chunk;
+        if (soundFileUsable(root_ / file))
+            chunk.reset(Mix_LoadWAV((root_ / file).string().c_str()));
+        it = effects_.emplace(file, std::move(chunk)).first;
     }
     if (!it->second)
         return;

@@ -240,7 +240,7 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     const auto [maxWidth, maxHeight] = largestWindow();
     SDL_SetWindowMaximumSize(display->window_.get(), std::max(maxWidth, width),
                              std::max(maxHeight, height));
-    if (options.iconFile) {
+    if (options.iconFile && resourceFileUsable(*options.iconFile, 4u << 20, "icon")) {
         SurfacePtr icon(IMG_Load(options.iconFile->c_str()));
         if (icon)
             SDL_SetWindowIcon(display->window_.get(), icon.get());

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -110,6 +111,18 @@ FileProblem checkOpened(const Fd& file, std::size_t maxBytes) {
 FileProblem checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
     Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     return checkOpened(file, maxBytes);
+}
+
+bool resourceFileUsable(const std::filesystem::path& path, std::size_t maxBytes,
+                        std::string_view kind) {
+    const FileProblem problem = checkRegularFile(path, maxBytes);
+    if (problem.check == FileCheck::Usable)
+        return true;
+    if (problem.check != FileCheck::Missing) {
+        std::fprintf(stderr, "vantrel: %.*s %s not loaded: %s\n", static_cast<int>(kind.size()),
+                     kind.data(), path.c_str(), problem.reason.c_str());
+    }
+    return false;
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes,

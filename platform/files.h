@@ -27,6 +27,13 @@ struct FileProblem {
 /// blocks: a FIFO or a device is recognised without waiting for a writer.
 FileProblem checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+/// Whether a resource (a picture, a sound) may be loaded from path: a regular file of at most
+/// maxBytes. A FIFO or a device would hang the loader and a huge file is not ours: those are
+/// refused with one line on standard error saying why ("kind" names what it is), and count as
+/// missing. A missing file is false too, silently: its caller reports it.
+bool resourceFileUsable(const std::filesystem::path& path, std::size_t maxBytes,
+                        std::string_view kind);
+
 /// The whole file, or nullopt when it is missing, not a regular file, unreadable or larger
 /// than maxBytes (problem, when given, then says which).
 std::optional<std::string> readFile(const std::filesystem::path& path,

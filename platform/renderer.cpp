@@ -12,6 +12,8 @@
 #include <iterator>
 #include <numbers>
 
+#include "platform/files.h"
+
 namespace platform {
 
 namespace {
@@ -91,10 +93,19 @@ bool pngSizeWithinLimits(const std::string& path) {
     return w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
 }
 
+// Ours are at most a few hundred kilobytes, x4 variants included.
+constexpr std::size_t kMaxImageBytes = 32u << 20;
+
+/// Whether path may be decoded: a regular file within the size limit (a FIFO would hang the
+/// decoder) whose header, for a PNG, claims no more than the limits.
+bool pictureFileUsable(const std::string& path) {
+    return resourceFileUsable(path, kMaxImageBytes, "picture") && pngSizeWithinLimits(path);
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Renderer::loadTexture(const std::string& path) {
-    if (!pngSizeWithinLimits(path))
+    if (!pictureFileUsable(path))
         return nullptr;
     SurfacePtr surface(IMG_Load(path.c_str()));
     if (!surface)
@@ -126,7 +137,7 @@ const Texture& Renderer::variantOf(const Texture& t) {
             const std::string file =
                 t.file_.substr(0, t.file_.size() - 4) + "@" + std::to_string(scale) + "x.png";
             std::shared_ptr<Texture> sharper;
-            if (pngSizeWithinLimits(file)) {
+            if (pictureFileUsable(file)) {
                 SurfacePtr surface(IMG_Load(file.c_str()));
                 if (surface && surface->w == t.pixelWidth() * scale &&
                     surface->h == t.pixelHeight() * scale)
