@@ -99,24 +99,7 @@ const DelayedOperation* delayedOperation(std::string_view selector) {
 // --- set-up ---------------------------------------------------------------------------------
 
 std::shared_ptr<engine::Scene> HelloWorld::scene() {
-    auto scene = engine::Scene::create();
-    auto layer = std::make_shared<HelloWorld>();
-    layer->init();
-    scene->addChild(layer);
-    return scene;
-}
-
-HelloWorld::~HelloWorld() {
-    // The views may outlive the layer for a moment (the window keeps showing alerts alive);
-    // they must not call back into it.
-    for (auto& weak : shownAlerts_) {
-        if (auto alert = weak.lock())
-            alert->setDelegate({});
-    }
-    if (myAlertView1)
-        myAlertView1->setDelegate({});
-    if (addtitle)
-        addtitle->setDelegate({});
+    return engine::Scene::withLayer<HelloWorld>();
 }
 
 bool HelloWorld::init() {

@@ -53,7 +53,6 @@ public:
     static std::shared_ptr<engine::Scene> scene();
 
     HelloWorld() = default;
-    ~HelloWorld() override;
 
     /// Builds the race screen and sets every field to its start value; schedules the
     /// start-light board. Always succeeds (the base layer's set-up cannot fail here).
@@ -281,7 +280,4 @@ private:
     void leaveFor(std::shared_ptr<engine::Scene> next);
     std::shared_ptr<views::UIAlertView> makeAlert(std::string title, std::string message,
                                                   std::vector<std::string> buttons, int tag);
-
-    // Alerts shown by this layer, so that it can stop being their delegate when it goes.
-    std::vector<std::weak_ptr<views::UIAlertView>> shownAlerts_;
 };

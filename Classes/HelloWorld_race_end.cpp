@@ -108,7 +108,6 @@ std::shared_ptr<views::UIAlertView> HelloWorld::makeAlert(std::string title, std
                                    weakAs<views::UIAlertViewDelegate>(), std::move(buttons));
     myview->addSubview(alert);
     alert->setTag(tag);
-    shownAlerts_.push_back(alert);
     return alert;
 }
 

@@ -564,6 +564,26 @@ TEST_F(RaceRules, AnEmptyTankEndsTheRaceBeforeAnyPickUpOrCrash) {
     EXPECT_EQ(race.arrrightbullet.size(), 1u);
 }
 
+TEST_F(RaceRules, ARaceGoneWhileItsNameDialogueShowsIsNeverCalledBack) {
+    HelloWorld& race = quietRace();
+    race.alertbypass();
+    race.addtitle->setText("Ann");
+    auto field = race.addtitle;
+    std::weak_ptr<HelloWorld> gone = race.weakAs<HelloWorld>();
+    director().replaceScene(engine::Scene::create());  // the race goes; its views stay shown
+    stepFrame();
+    ASSERT_TRUE(gone.expired());
+    views::UIAlertView* alert = app().keyWindow()->topmostAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "Please Enter Your Name");
+    ASSERT_TRUE(field->isFirstResponder());
+    field->returnPressed();  // a living race would take the keyboard away
+    EXPECT_TRUE(field->isFirstResponder());
+    alert->pressButton(0);  // OK with a name: a living race would record it
+    EXPECT_TRUE(store().arrScore().empty());
+    EXPECT_EQ(app().keyWindow()->topmostAlert(), nullptr);
+}
+
 TEST_F(RaceRules, ALostRaceWithdrawsTheLevelChangesCstartAndKeepsItsOtherCalls) {
     HelloWorld& race = quietRace();
     race.nextlevel();  // cstart due in 25.5 s
