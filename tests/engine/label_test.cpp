@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/label.h"
 #include "support/engine_fixture.h"
@@ -44,6 +45,21 @@ TEST_F(LabelTest, ContentSizeIsTheTextsSizeBeforeAndAfterDrawing) {
     EXPECT_GT(label->contentSize().width, before.width * 1.8);
     label->setString("");
     EXPECT_EQ(label->contentSize(), (engine::Size{0, 0}));
+
+    // A larger window draws the glyphs with its own pixels; the size stays the same in points.
+    renderer().setPixelScale(2);
+    std::vector<platform::DrawCall> calls;
+    renderer().setRecorder([&calls](const platform::DrawCall& call) { calls.push_back(call); });
+    auto sharp = engine::Label::create("Come on Road", "Helvetica", 15);
+    EXPECT_EQ(sharp->contentSize(), before);
+    sharp->setPosition({160, 240});
+    layer->addChild(sharp);
+    drawFrame();
+    renderer().setRecorder(nullptr);
+    renderer().setPixelScale(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NEAR(calls[0].source.size.width, 2 * before.width, 0.1 * before.width);
+    EXPECT_NEAR(calls[0].destination.size.width, before.width, 0.1 * before.width);
 }
 
 TEST_F(LabelTest, DrawsItsTextCentredOnItsPositionInItsColour) {
