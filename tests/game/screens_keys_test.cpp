@@ -89,4 +89,25 @@ TEST(ScreenKeysOnTheBinary, APressOnTheMenuShowsTheRingAndTheNextPressesPlay) {
     }
 }
 
+// The race has no control to focus: there Space fires, as a touch would, and Return is
+// nothing.
+TEST(ScreenKeysOnTheBinary, SpaceFiresInTheRace) {
+    GameDir dir;
+    auto run = runGame(dir, openFromMenu(kTapPlay) +
+                                "at 8 dump before.json\n"
+                                "at 8.1 key Space\n" +
+                                dump("fired.json") + "after 0.1 key Return\n" + dump("after.json"));
+    ASSERT_EQ(run.status, 0) << testgame::describe(run);
+    const Json before = dir.dump("before.json");
+    ASSERT_EQ(before["scene"].str(), "HelloWorld");
+    ASSERT_TRUE(before["touchEnabled"].boolean()) << "the race has started";
+    for (const char* name : {"fired.json", "after.json"}) {
+        SCOPED_TRACE(name);
+        const Json state = dir.dump(name);
+        EXPECT_EQ(state["fields"]["bulletred"].number(),
+                  before["fields"]["bulletred"].number() - 1);
+        EXPECT_EQ(state["fields"]["arrleftbullet"].number(), 1);
+    }
+}
+
 }  // namespace
