@@ -161,6 +161,14 @@ private:
     std::filesystem::path path_;
 };
 
+/// How often word stands in text (a message the game must give once, say).
+inline std::size_t countOf(const std::string& text, const std::string& word) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
 /// The names in a folder (for finding temporary files a write left behind).
 inline std::vector<std::string> folderNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;

@@ -37,13 +37,6 @@ const BadResource kBadResources[] = {
     {"MusicOf40MB", "game+menu.mp3", Breakage::Huge, "it is larger than 32 MB"},
 };
 
-std::size_t countOf(const std::string& text, const std::string& word) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++n;
-    return n;
-}
-
 class BadResourceFile : public ::testing::TestWithParam<BadResource> {};
 
 }  // namespace
@@ -70,7 +63,8 @@ TEST_P(BadResourceFile, IsRefusedAsMissingWithOneLine) {
     ASSERT_FALSE(run.timedOut) << "the game hung on " << GetParam().file;
     ASSERT_EQ(run.status, 0) << faults::describe(run);
     EXPECT_EQ(dir.dump("menu.json")["scene"].str(), "menu_screen");
-    EXPECT_EQ(countOf(run.err, std::string(GetParam().file) + " not loaded: " + GetParam().reason),
+    EXPECT_EQ(faults::countOf(run.err,
+                              std::string(GetParam().file) + " not loaded: " + GetParam().reason),
               1u)
         << run.err;
 }

@@ -36,13 +36,6 @@ constexpr const char* kOldStore = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></plist>
 )";
 
-std::size_t countOf(const std::string& text, const std::string& word) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++n;
-    return n;
-}
-
 constexpr const char* kMenuThenTerminate = "at 0.1 dump menu.json\nat 0.5 terminate\n";
 
 void expectRanAndKeptOldStore(const testgame::GameDir& dir, const faults::FaultRun& run,
@@ -147,7 +140,7 @@ TEST(StoreWrite, FileSizeLimitKeepsOldStore) {
                               return setrlimit(RLIMIT_FSIZE, &limit) == 0;
                           }));
     expectRanAndKeptOldStore(dir, run, /*expectDump=*/false);
-    EXPECT_EQ(countOf(run.err, "could not save"), 2u) << run.err;
+    EXPECT_EQ(faults::countOf(run.err, "could not save"), 2u) << run.err;
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
 }
 
@@ -303,8 +296,8 @@ TEST_P(UnreadableStoreFile, IsKeptBesideTheNewOneAndNamedOnce) {
     EXPECT_TRUE(testgame::readText(dir.data() / kUnreadableName) == GetParam().bytes);
     auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
     ASSERT_TRUE(root && root->isDict());
-    EXPECT_EQ(countOf(run.err, kUnreadableName), 1u) << run.err;
-    EXPECT_EQ(countOf(run.err, GetParam().reason), 1u) << run.err;
+    EXPECT_EQ(faults::countOf(run.err, kUnreadableName), 1u) << run.err;
+    EXPECT_EQ(faults::countOf(run.err, GetParam().reason), 1u) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, UnreadableStoreFile, ::testing::ValuesIn(kUnreadableStores),
