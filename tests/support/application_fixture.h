@@ -52,10 +52,15 @@ protected:
         platform::LaunchOptions options;
         options.headless = options.fixedStep = true;
         options.seed = seed_;
+        app_ = std::make_unique<views::UIApplication>(options, std::move(opened), makeClock(),
+                                                      VANTREL_TEST_RESOURCES, documents());
+    }
+
+    /// The application's clock: the virtual one, unless a fixture gives another.
+    virtual std::unique_ptr<platform::Clock> makeClock() {
         auto clock = std::make_unique<platform::VirtualClock>();
         clock_ = clock.get();
-        app_ = std::make_unique<views::UIApplication>(options, std::move(opened), std::move(clock),
-                                                      VANTREL_TEST_RESOURCES, documents());
+        return clock;
     }
 
     void TearDown() override {

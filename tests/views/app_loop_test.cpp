@@ -184,26 +184,12 @@ private:
     bool fired_ = false;
 };
 
-class RealClockLoopTest : public testing::Test {
+class RealClockLoopTest : public HeadlessApp {
 protected:
-    void SetUp() override {
-        platform::DisplayOptions display;
-        display.headless = true;
-        display.vsync = false;
-        std::string error;
-        auto opened = platform::Display::open(display, &error);
-        ASSERT_TRUE(opened) << error;
+    std::unique_ptr<platform::Clock> makeClock() override {
         auto clock = std::make_unique<SteppedClock>();
-        clock_ = clock.get();
-        app_ = std::make_unique<UIApplication>(platform::LaunchOptions{}, std::move(opened),
-                                               std::move(clock), VANTREL_TEST_RESOURCES, "");
-        window_ = std::make_shared<views::UIWindow>(UIApplication::mainScreenBounds());
-        window_->makeKeyAndVisible();
-        app_->setKeyWindow(window_);
-    }
-    void TearDown() override {
-        window_.reset();
-        app_.reset();
+        stepped_ = clock.get();
+        return clock;
     }
     void lifeCycle(Type type) {
         platform::InputEvent e;
@@ -211,9 +197,7 @@ protected:
         app_->dispatch(e);
     }
 
-    SteppedClock* clock_ = nullptr;
-    std::unique_ptr<UIApplication> app_;
-    std::shared_ptr<views::UIWindow> window_;
+    SteppedClock* stepped_ = nullptr;
 };
 
 TEST_F(RealClockLoopTest, AStillScreenSleepsUntilInputOrItsTimerAndTheTimerKeepsItsTime) {
@@ -225,10 +209,10 @@ TEST_F(RealClockLoopTest, AStillScreenSleepsUntilInputOrItsTimerAndTheTimerKeeps
     app_->setEventWaiter([&](double seconds) {
         waits.push_back(seconds);
         if (waits.size() == 1) {  // a click comes 0.3 s into the first sleep
-            clock_->sleep(0.3);
+            stepped_->sleep(0.3);
             return true;
         }
-        clock_->sleep(seconds);
+        stepped_->sleep(seconds);
         return false;
     });
     EXPECT_EQ(app_->run(), 0);
@@ -244,7 +228,7 @@ TEST_F(RealClockLoopTest, AStillScreenSleepsUntilInputOrItsTimerAndTheTimerKeeps
     ASSERT_EQ(log.steps.size(), 3u);
     EXPECT_NEAR(log.steps[1], 1.0 / 60, 1e-9);
     EXPECT_NEAR(log.steps[2], 1.0 / 60, 1e-9);
-    EXPECT_NEAR(clock_->now(), 1.0, 1e-9);
+    EXPECT_NEAR(stepped_->now(), 1.0, 1e-9);
 }
 
 TEST_F(RealClockLoopTest, TheNextFrameIsDueAtTheSoonestOfTheViewsAndObserversAsks) {
