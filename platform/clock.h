@@ -1,6 +1,7 @@
 #pragma once
-// Where time comes from. The real clock reads the monotonic counter and really sleeps; the
-// virtual clock only moves when told, so a headless run takes no real time at all.
+// Where time comes from. The real clock reads the monotonic counter and really sleeps (in a
+// browser, where nothing may block, it notes when the sleep ends instead); the virtual clock
+// only moves when told, so a headless run takes no real time at all.
 
 namespace platform {
 
@@ -12,6 +13,9 @@ public:
     /// Blocks (real) or jumps ahead (virtual) by the given seconds.
     virtual void sleep(double seconds) = 0;
     virtual bool isVirtual() const = 0;
+    /// A clock that cannot block (the browser's: the page must keep running) only notes the
+    /// time a sleep runs to, and no frame should start before it. Blocking clocks give 0.
+    virtual double resumesAt() const { return 0; }
 };
 
 class RealClock final : public Clock {
@@ -20,10 +24,12 @@ public:
     double now() const override;
     void sleep(double seconds) override;
     bool isVirtual() const override { return false; }
+    double resumesAt() const override { return resumesAt_; }
 
 private:
     unsigned long long start_;
     double frequency_;
+    double resumesAt_ = 0;  // only a clock that cannot block moves it
 };
 
 class VirtualClock final : public Clock {

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/device.h"
 #include "platform/display.h"
 #include "platform/haptics.h"
+#include "platform/main_loop.h"
 
 namespace platform {
 
@@ -187,10 +189,7 @@ std::vector<InputEvent> EventPump::poll() {
 }
 
 bool EventPump::waitForEvent(double seconds) {
-    // Whole milliseconds, rounded up: waking a little early would only come back for the
-    // remainder; SDL takes an int, and anything past a minute is capped (the caller loops).
-    const double ms = std::ceil(std::clamp(seconds, 0.0, 60.0) * 1000);
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
+    return waitForEvents(seconds);
 }
 
 void EventPump::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
@@ -426,6 +425,8 @@ float EventPump::tiltX(double dt) {
     if (override_)
         return *override_;
 
+    if (const auto motion = deviceTiltX())
+        return *motion;
     if (!sensorTried_)
         openSensor();
     if (sensor_) {

@@ -1,7 +1,8 @@
 #pragma once
-// Drains SDL's event queue into InputEvents and keeps the tilt: a real accelerometer
-// (m/s^2 / 9.80665), else a gamepad's left stick, else the Left/Right arrow keys (held: eases
-// toward -/+0.35 g; released: back to 0). SIGINT, SIGTERM and SIGHUP become Terminate.
+// Drains SDL's event queue into InputEvents and keeps the tilt: the device's motion sensor
+// (a browser's devicemotion), else a real accelerometer (m/s^2 / 9.80665), else a gamepad's
+// left stick, else the Left/Right arrow keys (held: eases toward -/+0.35 g; released: back to
+// 0). SIGINT, SIGTERM and SIGHUP become Terminate.
 
 #include <signal.h>
 

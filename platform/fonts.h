@@ -1,7 +1,7 @@
 #pragma once
 // Fonts by the names the game asks for ("Helvetica", "TrebuchetMS-Bold", "Marker Felt",
-// "Helvetica-Bold" for the bold system font), matched through fontconfig to installed free
-// families by an explicit table of close matches, and rasterised with SDL_ttf.
+// "Helvetica-Bold" for the bold system font), found by the FontResolver and rasterised with
+// SDL_ttf.
 
 #include <map>
 #include <memory>
@@ -9,28 +9,21 @@
 #include <string>
 #include <utility>
 
+#include "platform/font_resolver.h"
 #include "platform/geometry.h"
 #include "platform/renderer.h"
 #include "platform/sdl_handles.h"
 
-struct _FcConfig;
-
 namespace platform {
-
-struct FontFile {
-    std::string path;
-    int index = 0;       // face index inside the file (TTF_OpenFontIndex)
-    std::string family;  // the family fontconfig returned
-};
 
 class FontLibrary {
 public:
-    FontLibrary();  // initialises SDL_ttf and fontconfig; both are torn down with the library
+    FontLibrary();  // initialises SDL_ttf, torn down with the library
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    /// The file fontconfig picks for a game font name; nullopt when nothing at all matches.
+    /// The file for a game font name; nullopt when nothing at all matches.
     std::optional<FontFile> resolve(const std::string& name);
 
     /// Renders one line of UTF-8 text, anti-aliased, at pointSize * renderer.pixelScale()
@@ -49,8 +42,8 @@ private:
 
     std::map<std::string, std::optional<FontFile>> resolved_;
     std::map<std::pair<std::string, int>, FontPtr> open_;
+    FontResolver resolver_;
     bool ttfReady_ = false;
-    _FcConfig* config_ = nullptr;  // our own fontconfig configuration, destroyed with us
 };
 
 }  // namespace platform

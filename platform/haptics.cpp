@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/device.h"
+
 namespace platform {
 
 namespace {
@@ -36,7 +38,7 @@ bool Haptics::vibrate() {
         haptic_.reset();
         hapticTried_ = false;
     }
-    return false;
+    return deviceVibrate(static_cast<int>(kBuzzMs));
 }
 
 }  // namespace platform

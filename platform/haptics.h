@@ -1,5 +1,6 @@
 #pragma once
-// Vibration: rumble on a connected gamepad, else an SDL haptic device, else nothing.
+// Vibration: rumble on a connected gamepad, else an SDL haptic device, else the device's own
+// motor (a browser's vibration call), else nothing.
 // Every request is counted, whether or not a motor was there to run it.
 
 #include "platform/sdl_handles.h"

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/documents.h"
+#include "platform/main_loop.h"
 #include "platform/version.h"
 
 namespace views {
@@ -142,13 +143,26 @@ void UIApplication::exit(int status, bool sendTerminate) {
     running_ = false;
 }
 
-int UIApplication::run() {
-    // Taken after the launch, so its two-second hold is not the first frame's step.
-    lastTime_ = clock_->now();
-    while (running_) {
-        runFrame();
-        waitForNextFrame();
-    }
+int UIApplication::run(std::function<void(int)> finished) {
+    // Taken at the first frame, after the launch's two-second hold, so the hold is not the
+    // first frame's step.
+    bool first = true;
+    platform::runMainLoop(
+        *clock_,
+        [this, first]() mutable {
+            if (first)
+                lastTime_ = clock_->now();
+            first = false;
+            if (running_) {
+                runFrame();
+                waitForNextFrame();
+            }
+            return running_;
+        },
+        [this, finished] {
+            if (finished)
+                finished(status_);
+        });
     return status_;
 }
 
@@ -354,12 +368,12 @@ int UIApplicationMain(int argc, char** argv, const char* /*principalClassName*/,
         app.setHook(std::move(hook));
     app.setDelegate(factory->second());
     app.delegate()->applicationDidFinishLaunching(app);
-    int status = app.run();
-    if (app.hook())
-        app.hook()->applicationWillExit(app, status);
-    // The delegate's destructor purges the director; it must go while the display is open.
-    app.setDelegate(nullptr);
-    return status;
+    return app.run([&app](int status) {
+        if (app.hook())
+            app.hook()->applicationWillExit(app, status);
+        // The delegate's destructor purges the director; it must go while the display is open.
+        app.setDelegate(nullptr);
+    });
 }
 
 }  // namespace views

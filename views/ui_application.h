@@ -112,8 +112,9 @@ public:
     /// Ends the loop after this frame. With sendTerminate the delegate's terminate runs first.
     void exit(int status, bool sendTerminate);
 
-    /// Runs the loop until exit; returns the exit status.
-    int run();
+    /// Runs the loop until exit, then finished (with the exit status); returns the status.
+    /// In a browser the loop runs on the page's animation frames and this never returns.
+    int run(std::function<void(int status)> finished = nullptr);
 
     /// A view whose look changes with time alone asks for a frame at that time (application
     /// seconds, time()); a frame then comes no later. A caret asks for its next blink; a view

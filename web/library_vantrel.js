@@ -1,0 +1,36 @@
+// The page's side of platform/web/page.cpp and platform/web/device.cpp: calls the game makes
+// into the page (web/page/page.js holds the rest, as Module.vantrelPage).
+mergeInto(LibraryManager.library, {
+  // What SDL's own JavaScript calls, which Emscripten's SDL port would otherwise bring in.
+  vantrel_js_launched__deps: ['$autoResumeAudioContext', '$dynCall'],
+  vantrel_js_launched: function () {
+    if (Module.vantrelPage) Module.vantrelPage.launched();
+  },
+  vantrel_js_first_frame: function () {
+    if (Module.vantrelPage) Module.vantrelPage.firstFrame();
+  },
+  vantrel_js_ended: function () {
+    if (Module.vantrelPage) Module.vantrelPage.ended();
+  },
+  vantrel_js_vibrate: function (milliseconds) {
+    if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return 0;
+    try {
+      return navigator.vibrate(milliseconds) ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+  // Suspends the game (Asyncify) until the browser has stored the saved files: 0 when it has.
+  vantrel_js_persist: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var page = Module.vantrelPage;
+      if (!page) {
+        wakeUp(1);
+        return;
+      }
+      page.persist().then(function (stored) {
+        wakeUp(stored ? 0 : 1);
+      });
+    });
+  },
+});

@@ -1,0 +1,293 @@
+// The page around the game: starts it with its files and saved data, passes the device's
+// motion, the life cycle and the first gesture on, and answers window.vantrel for automation.
+//   index.html?seed=N&script=PATH   runs the script at PATH (same origin) with the seed, on
+//                                   the fixed step
+(function () {
+  'use strict';
+
+  var STORAGE = '/vantrel';  // the browser's storage (IndexedDB), Documents inside it
+  var DOCUMENTS = STORAGE + '/Documents';
+  var SCRIPT_FILE = '/page/script.txt';
+  var STANDARD_GRAVITY = 9.80665;
+
+  var params = new URLSearchParams(location.search);
+  var canvas = document.getElementById('canvas');
+  var launch = document.getElementById('launch');
+  var message = document.getElementById('message');
+  var fullscreenButton = document.getElementById('fullscreen');
+
+  function showError(text) {
+    message.textContent = text;
+    message.hidden = false;
+    if (launch.parentNode) launch.remove();
+  }
+
+  // --- storage ---------------------------------------------------------------------------
+  var storageWorks = false;
+  var storing = Promise.resolve(true);
+
+  function sayNothingSaved(why) {
+    console.warn('vantrel: the browser keeps no saved data here (' + why + '); ' +
+                 'nothing will be saved');
+  }
+
+  // Stores the page's files in IndexedDB; resolves true once the browser has them. One
+  // store at a time, in order.
+  function persist() {
+    storing = storing.then(function () {
+      if (!storageWorks) return false;
+      return new Promise(function (resolve) {
+        Module.FS.syncfs(false, function (error) {
+          if (error) console.warn('vantrel: saving to the browser\'s storage failed: ' + error);
+          resolve(!error);
+        });
+      });
+    });
+    return storing;
+  }
+
+  function mountStorage() {
+    var FS = Module.FS;
+    FS.mkdir(STORAGE);
+    if (typeof indexedDB === 'undefined') {
+      sayNothingSaved('no IndexedDB');
+      return;
+    }
+    try {
+      FS.mount(Module.IDBFS, {}, STORAGE);
+    } catch (e) {
+      sayNothingSaved(String(e));
+      return;
+    }
+    Module.addRunDependency('storage');
+    FS.syncfs(true, function (error) {
+      if (error) {
+        sayNothingSaved(String(error && error.message || error));
+      } else {
+        storageWorks = true;
+      }
+      Module.removeRunDependency('storage');
+    });
+  }
+
+  // --- the script of an automated run ---------------------------------------------------
+  function fetchScript(path) {
+    Module.addRunDependency('script');
+    fetch(new URL(path, location.href))
+      .then(function (response) {
+        if (new URL(response.url).origin !== location.origin) throw new Error('not on this site');
+        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+        return response.text();
+      })
+      .then(function (text) {
+        Module.FS.mkdirTree('/page');
+        Module.FS.writeFile(SCRIPT_FILE, text);
+        Module.removeRunDependency('script');
+      })
+      .catch(function (error) {
+        showError('Cannot load the script ' + path + ': ' + error.message);
+      });
+  }
+
+  // --- the device's motion ----------------------------------------------------------------
+  // accelerationIncludingGravity is what an accelerometer measures (W3C DeviceOrientation):
+  // held upright and still, y is +9.81 m/s²; with the right side down, x goes negative. The
+  // game's tilt is in g, positive with the right side down, along the screen's x axis, which
+  // turns with the screen.
+  function screenAngle() {
+    if (screen.orientation && typeof screen.orientation.angle === 'number') {
+      return screen.orientation.angle;
+    }
+    return typeof window.orientation === 'number' ? window.orientation : 0;
+  }
+
+  function tiltFromMotion(event) {
+    var g = event.accelerationIncludingGravity;
+    if (!g || typeof g.x !== 'number' || typeof g.y !== 'number') return null;
+    var x;
+    switch (((screenAngle() % 360) + 360) % 360) {
+      case 90: x = -g.y; break;
+      case 180: x = -g.x; break;
+      case 270: x = g.y; break;
+      default: x = g.x; break;
+    }
+    return -x / STANDARD_GRAVITY;
+  }
+
+  function onMotion(event) {
+    var tilt = tiltFromMotion(event);
+    if (tilt !== null && isFinite(tilt) && Module.calledRun) Module._vantrel_page_motion(tilt);
+  }
+
+  var motionAsked = false;
+  function listenToMotion(fromGesture) {
+    if (typeof DeviceMotionEvent === 'undefined') return;
+    if (typeof DeviceMotionEvent.requestPermission !== 'function') {
+      window.addEventListener('devicemotion', onMotion);
+      return;
+    }
+    // iOS asks the player, and only from a tap.
+    if (!fromGesture || motionAsked) return;
+    motionAsked = true;
+    DeviceMotionEvent.requestPermission().then(function (state) {
+      if (state === 'granted') {
+        window.addEventListener('devicemotion', onMotion);
+      } else {
+        console.info('vantrel: no motion sensor allowed; steer with the keys');
+      }
+    }, function () {
+      console.info('vantrel: no motion sensor allowed; steer with the keys');
+    });
+  }
+
+  // --- the first gesture: sound and the motion permission ---------------------------------
+  function onGesture() {
+    var sdl = Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') {
+      sdl.audioContext.resume();
+    }
+    listenToMotion(true);
+  }
+
+  // --- the life cycle ---------------------------------------------------------------------
+  var lifeCycle = { hidden: 0, shown: 1, closing: 2 };
+  function tellGame(event) {
+    if (Module.calledRun && !page.gameOver) Module._vantrel_page_life_cycle(event);
+  }
+  document.addEventListener('visibilitychange', function () {
+    tellGame(document.hidden ? lifeCycle.hidden : lifeCycle.shown);
+    if (document.hidden) persist();
+  });
+  window.addEventListener('pagehide', function () {
+    tellGame(lifeCycle.closing);
+    persist();
+  });
+  window.addEventListener('pageshow', function (event) {
+    // Back from the page cache after pagehide ended the game: start it again.
+    if (event.persisted) location.reload();
+  });
+
+  // --- the page: no scrolling, zooming or selecting, full screen --------------------------
+  ['touchmove', 'gesturestart', 'gesturechange', 'dblclick', 'contextmenu'].forEach(function (type) {
+    document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
+  });
+  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, onGesture, { capture: true, passive: true });
+  });
+
+  var root = document.documentElement;
+  var requestFullscreen = root.requestFullscreen || root.webkitRequestFullscreen;
+  function isFullscreen() {
+    return !!(document.fullscreenElement || document.webkitFullscreenElement);
+  }
+  if (requestFullscreen && (document.fullscreenEnabled || document.webkitFullscreenEnabled)) {
+    fullscreenButton.hidden = false;
+    fullscreenButton.addEventListener('click', function () {
+      var asked = requestFullscreen.call(root, { navigationUI: 'hide' });
+      Promise.resolve(asked).then(function () {
+        if (screen.orientation && screen.orientation.lock) {
+          return screen.orientation.lock('portrait').catch(function () {});
+        }
+      }).catch(function () {});
+    });
+    ['fullscreenchange', 'webkitfullscreenchange'].forEach(function (type) {
+      document.addEventListener(type, function () {
+        fullscreenButton.hidden = isFullscreen();
+        canvas.focus();
+      });
+    });
+  }
+  launch.querySelector('img').addEventListener('error', function () {
+    launch.style.visibility = 'hidden';
+  });
+
+  // --- what the game calls (web/library_vantrel.js) and window.vantrel ---------------------
+  var page = {
+    loadStart: performance.now(),
+    launchedAt: null,     // the game's launch (its hold begins)
+    firstFrameAt: null,   // the first frame drawn
+    gameOver: false,
+    launched: function () { page.launchedAt = performance.now(); },
+    firstFrame: function () {
+      page.firstFrameAt = performance.now();
+      if (launch.parentNode) launch.remove();
+    },
+    ended: function () { page.gameOver = true; persist(); },
+    persist: persist,
+  };
+
+  function takeString(pointer) {
+    if (!pointer) return null;
+    var text = Module.UTF8ToString(pointer);
+    Module._free(pointer);
+    return text;
+  }
+
+  window.vantrel = {
+    // The state dump (the automation contract's JSON) as a string, or null before the game.
+    dump: function () { return Module.calledRun ? takeString(Module._vantrel_dump()) : null; },
+    // Frames so far and the mean update and render milliseconds a frame.
+    frameFigures: function () {
+      return Module.calledRun ? JSON.parse(takeString(Module._vantrel_frame_figures())) : null;
+    },
+    // A file of the page's file system (a script's dump or screenshot) or null.
+    readFile: function (path) {
+      try { return Module.FS.readFile(path); } catch (e) { return null; }
+    },
+    storageWorks: function () { return storageWorks; },
+    // Resolves once the saved files are in the browser's storage.
+    persist: persist,
+    page: page,
+  };
+
+  // --- start --------------------------------------------------------------------------------
+  var args = ['--data-dir', DOCUMENTS, '--resources', '/Resources'];
+  var seed = params.get('seed');
+  var script = params.get('script');
+  if (seed !== null) {
+    if (!/^\d+$/.test(seed)) {
+      showError('seed must be a whole number, not "' + seed + '"');
+      return;
+    }
+    args.push('--seed', seed);
+  }
+  // A script runs on the fixed step, as headless: the same seed and script give the same
+  // game, frame for frame, as on the desktop.
+  if (script !== null) args.push('--fixed-step', '--script', SCRIPT_FILE);
+
+  var Module = window.Module = {
+    canvas: canvas,
+    arguments: args,
+    vantrelPage: page,
+    preRun: [function () {
+      Module.ENV.SDL_VIDEODRIVER = 'emscripten';
+      mountStorage();
+      if (script !== null) fetchScript(script);
+    }],
+    onRuntimeInitialized: function () { listenToMotion(false); },
+    print: function (text) { console.log(text); },
+    printErr: function (text) {
+      console.error(text);
+      // The game's reasons for not starting; warnings and script remarks stay on the console.
+      if (/^vantrel: /.test(text) && !/^vantrel: (warning|script line)/.test(text)) {
+        showError(text.replace(/^vantrel: /, ''));
+      }
+    },
+    onAbort: function (what) { showError('The game stopped: ' + what); },
+  };
+
+  window.addEventListener('error', function (event) {
+    if (event.target && event.target.tagName === 'SCRIPT') {
+      showError('Cannot load the game (' + event.target.src + '). Check the connection and reload.');
+    } else if (event.message) {
+      showError('The game cannot run: ' + event.message);
+    }
+  }, true);
+  window.addEventListener('unhandledrejection', function (event) {
+    showError('The game cannot run: ' + (event.reason && event.reason.message || event.reason));
+  });
+
+  var game = document.createElement('script');
+  game.src = 'vantrel.js';
+  document.body.appendChild(game);
+})();
