@@ -20,17 +20,13 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
   },
-  // Suspends the game (Asyncify) until the browser has stored the saved files: 0 when it has.
+  // Starts storing the saved files in IndexedDB: 0 when the browser has storage for them.
+  // The game cannot wait for the answer (that would take Asyncify, which makes every frame
+  // many times slower), so the store begins at once and the page keeps it going.
   vantrel_js_persist: function () {
-    return Asyncify.handleSleep(function (wakeUp) {
-      var page = Module.vantrelPage;
-      if (!page) {
-        wakeUp(1);
-        return;
-      }
-      page.persist().then(function (stored) {
-        wakeUp(stored ? 0 : 1);
-      });
-    });
+    var page = Module.vantrelPage;
+    if (!page || !page.storageWorks()) return 1;
+    page.persist();
+    return 0;
   },
 });

@@ -58,15 +58,15 @@ function(vantrel_web_page target)
     SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${VANTREL_WEB_OUTPUT}")
   target_link_options(${target} PRIVATE
+    # The x4 pictures are left out to keep the download small: above x2 the x2 ones stretch.
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/Resources@/Resources"
+    "SHELL:--exclude-file *@4x.png"
     "SHELL:--preload-file ${VANTREL_WEB_FONTS}@/fonts"
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
     -sEXPORTED_FUNCTIONS=['_main','_free']
     -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','UTF8ToString','addRunDependency','removeRunDependency']
-    # A save waits for the browser's storage (platform/web/page.cpp), which answers later.
-    -sASYNCIFY
-    -sASYNCIFY_IMPORTS=['vantrel_js_persist']
+    # A durable save stores the files in IndexedDB (platform/web/page.cpp).
     -Wl,--wrap=fsync
     -lidbfs.js
     "SHELL:--js-library ${web}/library_vantrel.js")
@@ -81,6 +81,8 @@ function(vantrel_web_page target)
     list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file}
          "${VANTREL_WEB_OUTPUT}/${name}")
   endforeach()
+  list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different
+       "${PROJECT_SOURCE_DIR}/Resources/vantrel_48.png" "${VANTREL_WEB_OUTPUT}/icon.png")
   # The launch picture, shown by the page while it loads and during the launch hold.
   if(EXISTS "${PROJECT_SOURCE_DIR}/Resources/Default.png")
     list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different

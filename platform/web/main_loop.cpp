@@ -20,7 +20,7 @@ struct Loop {
     std::function<bool()> frame;
     std::function<void()> finished;
     double idleUntil = 0;  // nothing moves: no frame before this unless an event comes
-    bool inFrame = false;  // a frame is running (or waits for the browser, mid-save)
+    bool inFrame = false;  // a frame is running
     bool drawn = false;    // the first frame has been shown
     bool ended = false;
 };

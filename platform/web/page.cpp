@@ -11,7 +11,7 @@ extern "C" {
 void vantrel_js_launched();
 void vantrel_js_first_frame();
 void vantrel_js_ended();
-int vantrel_js_persist();  // suspends the game until the browser has stored the files
+int vantrel_js_persist();
 int __real_fsync(int fd);
 }
 
@@ -54,7 +54,7 @@ EMSCRIPTEN_KEEPALIVE void vantrel_page_life_cycle(int event) {
 
 /// Every fsync goes through here (the link wraps it). A file in the page's file system is
 /// only in memory; what makes it durable is the browser's storage. A durable replace ends by
-/// syncing the file's folder, so syncing a folder stores the saved files and waits for them.
+/// syncing the file's folder, so syncing a folder stores the saved files.
 int __wrap_fsync(int fd) {
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {

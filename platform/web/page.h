@@ -16,8 +16,9 @@ void firstFrameShown();
 /// The game loop has ended (a script's kill or terminate).
 void gameEnded();
 
-/// Writes the page's saved files to the browser's storage and waits until the browser says
-/// they are there. False when there is no storage (private browsing, refused) or it failed.
+/// Starts writing the page's saved files to the browser's storage (IndexedDB); the browser
+/// finishes it a few milliseconds later, and the page holds closing for it where it can.
+/// False when there is no storage (private browsing, refused).
 bool persistStorage();
 
 }  // namespace platform::page

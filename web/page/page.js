@@ -214,6 +214,7 @@
     },
     ended: function () { page.gameOver = true; persist(); },
     persist: persist,
+    storageWorks: function () { return storageWorks; },
   };
 
   function takeString(pointer) {
