@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/race_rules.h"
 #include "Classes/vantrelAppDelegate.h"
 #include "platform/plist.h"
 #include "support/plist_text.h"
@@ -180,22 +181,56 @@ TEST(StoreFile, ValuesOfTheWrongKindCountAsAbsent) {
     expectDefaults(launch.app);
 }
 
-TEST(StoreFile, ListsKeepOnlyTheirStringsAndAreCutToTheShorter) {
+TEST(StoreFile, RowsStayPairsAndListsAreCutToTheShorter) {
     GameDir dir;
+    // A score or a name of another kind drops its whole row: every name keeps its own score.
     writeText(dir.savedFile(),
-              plist("<key>score</key><array><string>900</string><integer>5</integer>"
-                    "<string>40</string><string>10</string></array>\n"
-                    "<key>playerName</key><array><string>ann</string><true/>"
-                    "<string>bob</string></array>\n"));
+              plist("<key>score</key><array><string>100</string><integer>50</integer>"
+                    "<string>20</string><string>10</string></array>\n"
+                    "<key>playerName</key><array><string>a</string><string>b</string>"
+                    "<string>c</string><true/><string>e</string></array>\n"));
     Launched launch(dir.data());
-    EXPECT_EQ(launch.app.arrScore(), (std::vector<std::string>{"900", "40"}));
-    EXPECT_EQ(launch.app.arrPlayerName(), (std::vector<std::string>{"ann", "bob"}));
+    EXPECT_EQ(launch.app.arrScore(), (std::vector<std::string>{"100", "20"}));
+    EXPECT_EQ(launch.app.arrPlayerName(), (std::vector<std::string>{"a", "c"}));
 
     // Only one of the two lists: no row has both, the board is empty.
     writeText(dir.savedFile(), plist(arrayEntry("score", {"1", "2"})));
     Launched scoresOnly(dir.data());
     EXPECT_TRUE(scoresOnly.app.arrScore().empty());
     EXPECT_TRUE(scoresOnly.app.arrPlayerName().empty());
+}
+
+// Two copies on one folder: each save puts what that copy changed over what the file holds.
+TEST(StoreFile, SavesMergeWhatEachCopyChanged) {
+    GameDir dir;
+    writeText(dir.savedFile(),
+              plist(entry("selectedCarColor", "green") + arrayEntry("score", {"500", "100"}) +
+                    arrayEntry("playerName", {"old", "older"})));
+    Launched first(dir.data());
+    Launched second(dir.data());
+
+    race_rules::recordScore(second.app.arrScore(), second.app.arrPlayerName(), "300", "bo");
+    second.app.setSswitch("NO");
+    second.app.writeDataToFile();
+
+    race_rules::recordScore(first.app.arrScore(), first.app.arrPlayerName(), "900", "ann");
+    first.app.setCarcolor("yellow");
+    first.app.writeDataToFile();
+    const std::vector<std::string> scores{"900", "500", "300", "100"};
+    const std::vector<std::string> names{"ann", "old", "bo", "older"};
+    EXPECT_EQ(first.app.arrScore(), scores) << "the saving copy shows the merged board";
+    // Saving again adds nothing twice; a copy with nothing changed keeps the file's.
+    first.app.writeDataToFile();
+    second.app.saveChanges();
+    EXPECT_FALSE(second.app.hasUnsavedChanges());
+    second.app.writeDataToFile();
+
+    Launched again(dir.data());
+    EXPECT_EQ(again.app.arrScore(), scores);
+    EXPECT_EQ(again.app.arrPlayerName(), names);
+    EXPECT_EQ(again.app.carcolor(), "yellow");
+    EXPECT_EQ(again.app.sswitch(), "NO");
+    EXPECT_EQ(again.app.vswitch(), "YES");
 }
 
 TEST(StoreFile, VolumeTextReadsAsItsLeadingDecimalNumber) {
