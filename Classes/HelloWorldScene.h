@@ -261,6 +261,7 @@ private:
     void collectShield();
     void collectFuel();
     void collectBullets();
+    SpritePtr addBullet(bool rightSide);
     void shootTraffic(SpriteList& bullets);
     bool crashInto(SpriteList& obstacles, const platform::Rect& carRect);
     void crash(const SpritePtr& obstacle, SpriteList& list);
@@ -275,6 +276,8 @@ private:
     void pickupSlideEnded(engine::Node* sender, bool& flag, SpritePtr& field);
     int pickupX();
     void replaceCarImage(const std::string& image, platform::Rect source);
+    /// The shield on or off: its two flags and the car's picture.
+    void wearShield(bool on);
 
     // Leaving the race.
     void leaveFor(std::shared_ptr<engine::Scene> next);

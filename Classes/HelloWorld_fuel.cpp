@@ -156,30 +156,24 @@ void HelloWorld::collectShield() {
     later("shildgone", 5.0);
 }
 
+void HelloWorld::wearShield(bool on) {
+    shildpresent = on;
+    shildthere = !on;
+    replaceCarImage(on ? scolor : ccolor, on ? kShieldCarRect : kCarRect);
+}
+
 void HelloWorld::shildgone() {
-    shildpresent = false;
-    shildthere = true;
-    replaceCarImage(ccolor, kCarRect);
+    wearShield(false);
     startTimer("shildgone1");
     later("shildgone2", 3.1);
 }
 
 void HelloWorld::shildgone1() {
-    if (shildthere) {
-        shildpresent = true;
-        shildthere = false;
-        replaceCarImage(scolor, kShieldCarRect);
-    } else {
-        shildpresent = false;
-        shildthere = true;
-        replaceCarImage(ccolor, kCarRect);
-    }
+    wearShield(shildthere);  // the wearing-off blink: on while off, off while on
 }
 
 void HelloWorld::shildgone2() {
-    shildpresent = false;
-    shildthere = true;
     blinkon = true;
-    replaceCarImage(ccolor, kCarRect);
+    wearShield(false);
     stopTimer("shildgone1");
 }

@@ -44,27 +44,30 @@ void HelloWorld::touchesEnded(const std::vector<views::UITouch>& touches) {
 void HelloWorld::touchbypass() {
     if (!mainCar)
         return;
-    const float h = winSize().height;
-    const Point car = mainCar->position();
-    const engine::Size carSize = mainCar->contentSize();
-
-    auto right = engine::Sprite::create("bullet_from_car.png", kBulletRect);
-    const engine::Size b = right->contentSize();
-    right->setPosition({car.x + carSize.width * 0.5f + b.width * 0.5f,
-                        car.y + carSize.height * 0.5f + b.height * 0.5f});
-    addChild(right);
+    auto right = addBullet(true);
     arrrightbullet.push_back(right);
     rprojthere = true;
-
-    auto left = engine::Sprite::create("bullet_from_car.png", kBulletRect);
-    left->setPosition({car.x - carSize.width * 0.5f - b.width * 0.5f,
-                       car.y + carSize.height * 0.5f + b.height * 0.5f});
-    addChild(left);
+    auto left = addBullet(false);
     arrleftbullet.push_back(left);
     lprojthere = true;
+    const float top = winSize().height;
+    slide(right, 1.5f, {right->position().x, top + right->contentSize().height * 0.5f},
+          &HelloWorld::projMoveFinished);
+    slide(left, 1.5f, {left->position().x, top + left->contentSize().height * 0.5f},
+          &HelloWorld::projMoveFinished1);
+}
 
-    slide(right, 1.5f, {right->position().x, h + b.height * 0.5f}, &HelloWorld::projMoveFinished);
-    slide(left, 1.5f, {left->position().x, h + b.height * 0.5f}, &HelloWorld::projMoveFinished1);
+// A bullet just beside the front corner of the car on one side.
+HelloWorld::SpritePtr HelloWorld::addBullet(bool rightSide) {
+    const Point car = mainCar->position();
+    const engine::Size carSize = mainCar->contentSize();
+    auto bullet = engine::Sprite::create("bullet_from_car.png", kBulletRect);
+    const engine::Size b = bullet->contentSize();
+    const float x = rightSide ? car.x + carSize.width * 0.5f + b.width * 0.5f
+                              : car.x - carSize.width * 0.5f - b.width * 0.5f;
+    bullet->setPosition({x, car.y + carSize.height * 0.5f + b.height * 0.5f});
+    addChild(bullet);
+    return bullet;
 }
 
 void HelloWorld::touchbullet() {
