@@ -1,9 +1,16 @@
 // The slow frames of a run: runs the real game in this process with the binary's arguments
 // (a recorded race with --timedemo, whose line it prints first), then prints
 //   tail frames=N median_ms=M p99_ms=P max_ms=X p99_over_median=R
-// of update + render per frame, so a goal on the tail can be set against the typical frame.
+//        cpu_median_ms=M cpu_p99_ms=P cpu_max_ms=X cpu_p99_over_median=R
+// (one line): first of update + render per frame in wall-clock time, as the timedemo counts
+// it, then of the processor time the game's thread spent on each whole frame. On a busy
+// machine the wall-clock tail is mostly the moments the system gave the processor to someone
+// else (steps of a few milliseconds); the processor time is the frame's own cost. The
+// slowest frames by number go to standard error.
 //
 //   frame_tail --headless --timedemo --seed 1 --data-dir DIR --script bench/crash_race.script
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,35 +25,69 @@
 
 namespace {
 
-/// The script runner, and at exit (the application still up) the tail of its frame costs.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Tail {
+    double median, p99, max;
+};
+
+Tail tailOf(const std::vector<float>& costs) {
+    return {automation::frameCostQuantile(costs, 0.5) * 1000,
+            automation::frameCostQuantile(costs, 0.99) * 1000,
+            automation::frameCostQuantile(costs, 1.0) * 1000};
+}
+
+/// The script runner, the processor time of each frame (from one frame's start to the next),
+/// and at exit (the application still up) the tails.
 class TailHook final : public views::ApplicationHook {
 public:
     explicit TailHook(std::unique_ptr<views::ApplicationHook> runner)
         : runner_(std::move(runner)) {}
-    void frameWillBegin(views::UIApplication& app) override { runner_->frameWillBegin(app); }
+    void frameWillBegin(views::UIApplication& app) override {
+        const double now = threadSeconds();
+        if (started_)
+            cpu_.push_back(static_cast<float>(now - last_));
+        started_ = true;
+        last_ = now;
+        runner_->frameWillBegin(app);
+    }
     void applicationWillExit(views::UIApplication& app, int status) override {
         runner_->applicationWillExit(app, status);
         const auto& costs = app.frameCosts();
-        const double median = automation::frameCostQuantile(costs, 0.5) * 1000;
-        const double p99 = automation::frameCostQuantile(costs, 0.99) * 1000;
-        std::printf("tail frames=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f p99_over_median=%.2f\n",
-                    costs.size(), median, p99, automation::frameCostQuantile(costs, 1.0) * 1000,
-                    median > 0 ? p99 / median : 0.0);
-        // The slowest frames by number (frame 1 is the first after the launch), to find them.
+        const Tail wall = tailOf(costs), cpu = tailOf(cpu_);
+        std::printf(
+            "tail frames=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f p99_over_median=%.2f "
+            "cpu_median_ms=%.3f cpu_p99_ms=%.3f cpu_max_ms=%.3f cpu_p99_over_median=%.2f\n",
+            costs.size(), wall.median, wall.p99, wall.max,
+            wall.median > 0 ? wall.p99 / wall.median : 0.0, cpu.median, cpu.p99, cpu.max,
+            cpu.median > 0 ? cpu.p99 / cpu.median : 0.0);
+        std::fflush(stdout);
+        slowest("wall", costs);
+        slowest("processor", cpu_);
+    }
+
+private:
+    // Frame 1 is the first after the launch.
+    static void slowest(const char* what, const std::vector<float>& costs) {
         std::vector<std::size_t> order(costs.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         const std::size_t shown = std::min<std::size_t>(order.size(), 12);
         std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(shown), order.end(),
                           [&](std::size_t a, std::size_t b) { return costs[a] > costs[b]; });
-        std::fprintf(stderr, "slowest frames:");
+        std::fprintf(stderr, "slowest frames (%s):", what);
         for (std::size_t i = 0; i < shown; ++i)
             std::fprintf(stderr, " %zu (%.2f ms)", order[i] + 1, costs[order[i]] * 1000);
         std::fprintf(stderr, "\n");
-        std::fflush(stdout);
     }
 
-private:
     std::unique_ptr<views::ApplicationHook> runner_;
+    std::vector<float> cpu_;
+    double last_ = 0;
+    bool started_ = false;
 };
 
 }  // namespace

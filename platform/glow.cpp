@@ -1,6 +1,7 @@
 #include "platform/glow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,25 @@ constexpr float kFalloffIntegral = 0.3f * std::numbers::pi_v<float>;
 // Node values beyond this are white whatever lies beneath; the cap keeps the fixed-point
 // interpolation inside 32 bits.
 constexpr float kBrightest = 1023;
+
+/// The falloff by the square of the distance, from a table (no square root per node).
+class FalloffTable {
+public:
+    FalloffTable() {
+        for (int n = 0; n <= kSize; ++n)
+            table_[std::size_t(n)] = glowFalloff(std::sqrt(float(n) / kSize));
+    }
+    float at(float d2) const {
+        const float x = d2 * kSize;
+        const int n = static_cast<int>(x);
+        const float f = x - float(n);
+        return table_[std::size_t(n)] + (table_[std::size_t(n) + 1] - table_[std::size_t(n)]) * f;
+    }
+
+private:
+    static constexpr int kSize = 256;
+    std::array<float, kSize + 2> table_{};
+};
 
 }  // namespace
 
@@ -80,6 +100,7 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
         n[2] += b;
     };
     const float fstep = static_cast<float>(step);
+    static const FalloffTable falloff;
     for (const Glow& g : glows) {
         if (!(g.diameter > 0) || g.colour.a == 0)
             continue;
@@ -109,13 +130,16 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
         const float inverse = 1 / radius;
         for (int j = j0; j <= j1; ++j) {
             const float dy = (static_cast<float>(j) - gy) * inverse;
-            for (int i = i0; i <= i1; ++i) {
+            float* n = &grid[(static_cast<std::size_t>(j) * gw + i0) * 3];
+            for (int i = i0; i <= i1; ++i, n += 3) {
                 const float dx = (static_cast<float>(i) - gx) * inverse;
                 const float d2 = dx * dx + dy * dy;
                 if (d2 >= 1)
                     continue;
-                const float k = 1 - d2 * (3 - 2 * std::sqrt(d2));
-                add(i, j, cr * k, cg * k, cb * k);
+                const float k = falloff.at(d2);
+                n[0] += cr * k;
+                n[1] += cg * k;
+                n[2] += cb * k;
             }
         }
     }
@@ -124,13 +148,6 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     std::vector<std::int32_t> nodes(grid.size());
     for (std::size_t n = 0; n < grid.size(); ++n)
         nodes[n] = static_cast<std::int32_t>(std::min(grid[n], kBrightest) * 256);
-    // Per column: its node and its weight toward the next node (0..255).
-    const int width = x1 - x0;
-    std::vector<int> column(static_cast<std::size_t>(width)), columnWeight(column.size());
-    for (int x = 0; x < width; ++x) {
-        column[static_cast<std::size_t>(x)] = (x / step) * 3;
-        columnWeight[static_cast<std::size_t>(x)] = (x % step) * 256 / step;
-    }
     std::vector<std::int32_t> row(static_cast<std::size_t>(gw) * 3);
 
     const bool locked = SDL_MUSTLOCK(&target);
@@ -140,27 +157,37 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     const Uint32 colourBits = f.Rmask | f.Gmask | f.Bmask;
     for (int y = y0; y < y1; ++y) {
         const int j = (y - y0) / step;
-        const int wy = ((y - y0) % step) * 256 / step;
+        const std::int32_t wy = ((y - y0) % step) * 256 / step;
         const std::int32_t* top = &nodes[static_cast<std::size_t>(j) * gw * 3];
         const std::int32_t* bottom = top + gw * 3;
         for (std::size_t n = 0; n < row.size(); ++n)
             row[n] = top[n] + (((bottom[n] - top[n]) * wy) >> 8);
-        auto* pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) +
-                                                static_cast<std::ptrdiff_t>(y) * target.pitch) +
-                      x0;
-        for (int x = 0; x < width; ++x, ++pixel) {
-            const std::int32_t* a = &row[static_cast<std::size_t>(column[std::size_t(x)])];
-            const int w = columnWeight[std::size_t(x)];
-            const int r = (a[0] + (((a[3] - a[0]) * w) >> 8) + 128) >> 8;
-            const int g = (a[1] + (((a[4] - a[1]) * w) >> 8) + 128) >> 8;
-            const int b = (a[2] + (((a[5] - a[2]) * w) >> 8) + 128) >> 8;
-            if ((r | g | b) == 0)
+        Uint32* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * target.pitch);
+        // Between two nodes the light changes by the same amount each pixel: step it in
+        // 16.16 fixed point, and pass over the stretches where both nodes are dark.
+        for (int i = 0; i + 1 < gw; ++i) {
+            const std::int32_t* a = &row[static_cast<std::size_t>(i) * 3];
+            if ((a[0] | a[1] | a[2] | a[3] | a[4] | a[5]) == 0)
                 continue;
-            const Uint32 p = *pixel;
-            const Uint32 nr = std::min<Uint32>(((p & f.Rmask) >> f.Rshift) + Uint32(r), 255);
-            const Uint32 ng = std::min<Uint32>(((p & f.Gmask) >> f.Gshift) + Uint32(g), 255);
-            const Uint32 nb = std::min<Uint32>(((p & f.Bmask) >> f.Bshift) + Uint32(b), 255);
-            *pixel = (p & ~colourBits) | (nr << f.Rshift) | (ng << f.Gshift) | (nb << f.Bshift);
+            const int from = x0 + i * step;
+            const int to = std::min(from + step, x1);
+            if (from >= to)
+                break;
+            std::int32_t r = a[0] * 256 + 32768, g = a[1] * 256 + 32768, b = a[2] * 256 + 32768;
+            const std::int32_t dr = (a[3] - a[0]) * 256 / step, dg = (a[4] - a[1]) * 256 / step,
+                               db = (a[5] - a[2]) * 256 / step;
+            for (Uint32* pixel = line + from; pixel < line + to;
+                 ++pixel, r += dr, g += dg, b += db) {
+                const Uint32 p = *pixel;
+                const Uint32 nr =
+                    std::min<Uint32>(((p & f.Rmask) >> f.Rshift) + Uint32(r >> 16), 255);
+                const Uint32 ng =
+                    std::min<Uint32>(((p & f.Gmask) >> f.Gshift) + Uint32(g >> 16), 255);
+                const Uint32 nb =
+                    std::min<Uint32>(((p & f.Bmask) >> f.Bshift) + Uint32(b >> 16), 255);
+                *pixel = (p & ~colourBits) | (nr << f.Rshift) | (ng << f.Gshift) | (nb << f.Bshift);
+            }
         }
     }
     if (locked)

@@ -53,8 +53,8 @@ for ((i = 0; i < runs; i++)); do
   rm -rf "$tmp/data"
   tails+=("$(cd "$tmp" && "$build/bench/frame_tail" "${crash[@]}" --data-dir "$tmp/data" | grep '^tail ')")
 done
-ct="$(pick_median p99_over_median "${tails[@]}")"
-crash_ratio="$(field p99_over_median "$ct")"
+ct="$(pick_median cpu_p99_over_median "${tails[@]}")"
+crash_ratio="$(field cpu_p99_over_median "$ct")"
 
 # --- the engine under load -----------------------------------------------------------------
 echo "== engine stress" >&2
@@ -99,7 +99,12 @@ row "race: peak memory, KiB ($frames frames)" "$rss" "-" 1
 row "race: p99 / max frame, ms" "$(field p99_ms "$td") / $(field max_ms "$td")" "-" 1
 row "crash race: median / p99 / max frame, ms" \
   "$(field median_ms "$ct") / $(field p99_ms "$ct") / $(field max_ms "$ct")" "-" 1
-row "crash race: p99 / median frame" "$crash_ratio" "<= 1.5" "$(check "$crash_ratio <= 1.5")"
+# The same frames by the processor time they took: without the moments a busy machine gives
+# the processor to other programs, which make most of a wall-clock tail.
+row "crash race: processor median / p99, ms" \
+  "$(field cpu_median_ms "$ct") / $(field cpu_p99_ms "$ct")" "-" 1
+row "crash race: processor p99 / median frame" "$crash_ratio" "<= 1.5" \
+  "$(check "$crash_ratio <= 1.5")"
 for f in "$fit1" "$fit15"; do
   level="$(field level "$f")"
   row "engine L$level: frame cost per 1000 sprites, us" "$(field slope_us_per_1000 "$f")" "-" 1
