@@ -8,7 +8,6 @@
 
 #include "engine/action.h"
 #include "engine/director.h"
-#include "engine/scheduler.h"
 #include "engine/sprite_frame_cache.h"
 #include "race_layout.h"
 #include "race_rules.h"

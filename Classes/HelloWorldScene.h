@@ -61,45 +61,40 @@ public:
     std::string className() const override { return "HelloWorld"; }
     void describeFields(engine::NodeFieldVisitor& visitor) const override;
 
-    // --- start countdown and race start --------------------------------------------------
+    // --- start countdown and race start (HelloWorldScene.cpp) --------------------------------
     void hoadingchanged();
     void startf();
     /// Restarts the traffic spawner after a level change. A lost race cancels a pending
     /// cstart, so no traffic comes down the stopped road.
     void cstart();
 
-    // --- frame tick and score --------------------------------------------------------------
+    // --- frame tick and score (HelloWorldScene.cpp) ------------------------------------------
     void tick(float dt);
     void scoreup();
 
-    // --- steering --------------------------------------------------------------------------
+    // --- steering (HelloWorld_steering.cpp) --------------------------------------------------
     void accelerometerDidAccelerate(const views::UIAcceleration& acceleration) override;
     void acc1stbypass();
     void acc2ndbypass();
 
-    // --- road and roadside scrolling -------------------------------------------------------
+    // --- road and roadside scrolling (HelloWorld_road.cpp) -----------------------------------
     void movesides();
     void firstmovedfinished(engine::Node* sender);
     void leftmovedfinished(engine::Node* sender);
     void leftmovedfinished1(engine::Node* sender);
     void rightmovedfinished(engine::Node* sender);
 
-    // --- traffic and lane strokes ----------------------------------------------------------
+    // --- traffic, lane strokes and levels (HelloWorld_traffic.cpp) ---------------------------
     void addTarget();
     void addTarget1();
     void spriteMoveFinished(engine::Node* sender);
     void spriteMoveFinished1(engine::Node* sender);
-
-    // --- levels ----------------------------------------------------------------------------
     void nextlevel();
 
-    // --- fuel gauge ------------------------------------------------------------------------
+    // --- fuel gauge and pick-ups (HelloWorld_fuel.cpp) ---------------------------------------
     void fuleonroad();
     void nofuellb1();
     void nofuellb2();
-    void nofuellb3();
-
-    // --- pick-ups --------------------------------------------------------------------------
     void fuleadded();
     void bulletadded();
     void shildadded();
@@ -111,7 +106,7 @@ public:
     void shildgone2();
     void bulletglow();
 
-    // --- shooting --------------------------------------------------------------------------
+    // --- shooting (HelloWorld_shooting.cpp) --------------------------------------------------
     void touchesBegan(const std::vector<views::UITouch>& touches) override;
     void touchesEnded(const std::vector<views::UITouch>& touches) override;
     void touchbypass();
@@ -119,7 +114,9 @@ public:
     void projMoveFinished(engine::Node* sender);
     void projMoveFinished1(engine::Node* sender);
 
-    // --- race end and name entry -----------------------------------------------------------
+    // --- crashes, race end and name entry (HelloWorld_race_end.cpp) --------------------------
+    /// Takes the crash notice away.
+    void nofuellb3();
     void gotomenu();
     void scoreormenu();
     void alertbypass();
@@ -253,24 +250,19 @@ private:
     void showCrashLights(const char* image);
     void addScoreLabel();
     void showScore();
-    void raiseFuelWarning();
 
-    // Steps of the frame.
+    // Steering (HelloWorld_steering.cpp), one step of each frame.
     void placeCar();
     void checkRoad();
+
+    // Road (HelloWorld_road.cpp).
+    void layFreshRoad(float stripY);
+
+    // Fuel and pick-ups (HelloWorld_fuel.cpp).
+    void raiseFuelWarning();
     void collectShield();
     void collectFuel();
     void collectBullets();
-    SpritePtr addBullet(bool rightSide);
-    void shootTraffic(SpriteList& bullets);
-    bool crashInto(SpriteList& obstacles, const platform::Rect& carRect);
-    void crash(const SpritePtr& obstacle, SpriteList& list);
-    void loseByCrashes();
-    void loseByEmptyTank();
-    void stopRaceTimers();
-    void layFreshRoad(float stripY);
-
-    // Pick-ups.
     SpritePtr spawnPickup(const char* image, platform::Rect source, bool& flag, Callback done);
     /// The end of a pick-up's slide: it is gone, uncollected.
     void pickupSlideEnded(engine::Node* sender, bool& flag, SpritePtr& field);
@@ -279,7 +271,16 @@ private:
     /// The shield on or off: its two flags and the car's picture.
     void wearShield(bool on);
 
-    // Leaving the race.
+    // Shooting (HelloWorld_shooting.cpp).
+    SpritePtr addBullet(bool rightSide);
+    void shootTraffic(SpriteList& bullets);
+
+    // Crashes and the race end (HelloWorld_race_end.cpp).
+    bool crashInto(SpriteList& obstacles, const platform::Rect& carRect);
+    void crash(const SpritePtr& obstacle, SpriteList& list);
+    void loseByCrashes();
+    void loseByEmptyTank();
+    void stopRaceTimers();
     void leaveFor(std::shared_ptr<engine::Scene> next);
     std::shared_ptr<views::UIAlertView> makeAlert(std::string title, std::string message,
                                                   std::vector<std::string> buttons, int tag);
