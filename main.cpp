@@ -1,6 +1,6 @@
 // vantrel: process entry. Hands control to the application with our delegate class.
-#include "Classes/vantrelAppDelegate.h"
 #include "automation/script_runner.h"
+#include "vantrelAppDelegate.h"
 #include "views/ui_application.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,5 @@
 #include "automation/script_runner.h"
 
-#include <SDL.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -163,7 +162,7 @@ private:
         platform::Display& display = app.display();
         display.beginFrame();
         app.composeFrame();
-        SDL_RenderFlush(app.renderer().sdl());
+        app.renderer().flush();
         if (!display.screenshot(command.text)) {
             std::fprintf(stderr, "vantrel: script line %d: cannot write screenshot %s\n",
                          command.line, command.text.c_str());

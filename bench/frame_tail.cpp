@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/vantrelAppDelegate.h"
 #include "automation/script_runner.h"
+#include "vantrelAppDelegate.h"
 #include "views/ui_application.h"
 
 namespace {

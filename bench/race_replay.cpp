@@ -20,9 +20,9 @@
 #include <memory>
 #include <vector>
 
-#include "Classes/vantrelAppDelegate.h"
 #include "automation/script_runner.h"
 #include "platform/renderer.h"
+#include "vantrelAppDelegate.h"
 #include "views/frame_observer.h"
 #include "views/ui_application.h"
 

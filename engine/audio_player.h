@@ -1,23 +1,21 @@
 #pragma once
-// The game's audio: one looping background track and short effects, on SDL2_mixer.
-// When no audio device opens the player stays silent but keeps every state (which track,
-// playing or not, volumes, effects asked for), so the game behaves the same.
+// The game's audio: one looping background track and short effects, played on the
+// platform's sound output. When no sound device opens the player stays silent but keeps every
+// state (which track, playing or not, volumes), so the game behaves the same.
 
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/sdl_handles.h"
+#include "platform/audio_device.h"
 
 namespace engine {
 
 class AudioPlayer {
 public:
-    /// Opens the default audio device (SDL's dummy driver when headless).
+    /// Opens the default sound device (SDL's dummy driver when headless).
     explicit AudioPlayer(std::filesystem::path root);
-    ~AudioPlayer();
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
@@ -40,21 +38,18 @@ public:
     /// Every effect asked for since launch, in order.
     const std::vector<std::string>& effectsPlayed() const { return effectsPlayed_; }
 
-    bool deviceOpen() const { return open_; }
+    bool deviceOpen() const { return device_.isOpen(); }
     /// Drops cached effects no longer playing (memory warning).
     void purgeUnusedEffects();
 
 private:
     std::filesystem::path root_;
-    bool open_ = false;
-    platform::MusicPtr track_;
+    platform::AudioDevice device_;
     std::optional<std::string> music_;
     bool musicPlaying_ = false;  // what was asked, for when there is no device
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
-    std::map<std::string, platform::ChunkPtr> effects_;
     std::vector<std::string> effectsPlayed_;
-    bool audioSubsystem_ = false;  // this player initialised SDL's audio
 };
 
 }  // namespace engine

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "Classes/vantrelAppDelegate.h"
 #include "platform/files.h"
 #include "platform/plist.h"
+#include "vantrelAppDelegate.h"
 
 namespace {
 

@@ -175,10 +175,11 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
                     "\" video driver). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY "
                     "set, or use --headless.");
     }
-    // Optional pieces: a missing sound card or pad support must not stop the game.
+    // Optional pieces: missing pad support must not stop the game. Sound is the audio
+    // device's own business (platform/audio_device.h): it chooses the driver.
     for (Uint32 optional :
-         {static_cast<Uint32>(SDL_INIT_AUDIO), static_cast<Uint32>(SDL_INIT_GAMECONTROLLER),
-          static_cast<Uint32>(SDL_INIT_HAPTIC), static_cast<Uint32>(SDL_INIT_SENSOR)}) {
+         {static_cast<Uint32>(SDL_INIT_GAMECONTROLLER), static_cast<Uint32>(SDL_INIT_HAPTIC),
+          static_cast<Uint32>(SDL_INIT_SENSOR)}) {
         if (SDL_InitSubSystem(optional) == 0)
             display->sdlSubsystems_ |= optional;
     }

@@ -175,6 +175,10 @@ void Renderer::clear(Color4B colour) {
     SDL_RenderClear(renderer_);
 }
 
+void Renderer::flush() {
+    SDL_RenderFlush(renderer_);
+}
+
 void Renderer::drawTexture(const Texture& picture, const Rect& sourceInPicture, const Rect& dest,
                            Color4B tint, BlendMode blend) {
     const Texture& texture = clippedOut_ ? picture : variantOf(picture);

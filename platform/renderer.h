@@ -107,6 +107,10 @@ public:
     void setSoftwareTarget(SDL_Surface* surface) { softwareTarget_ = surface; }
     SDL_Surface* softwareTarget() const { return softwareTarget_; }
 
+    /// Carries out every draw queued so far, so the target's pixels show them (before reading
+    /// them back, as a screenshot does).
+    void flush();
+
     /// Clipping nests: the new clip is the intersection with the current one.
     void pushClip(const Rect& rect);
     void popClip();

@@ -1,12 +1,40 @@
 #!/usr/bin/env bash
-# The game never includes SDL or libplist headers; the engine and views never include the game.
+# The layers point one way: the game (Classes/) -> engine/ -> views/ -> platform/, each free
+# to use any layer below it; automation/ stands beside the game and neither includes the other
+# (main.cpp joins them). Only platform/ includes SDL and the libraries under it. Tests,
+# benchmarks and fuzzers are left out: they drive the real SDL directly.
+# Prints every include against these rules and fails if there is one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
 fail=0
-if grep -rnE '#include\s*[<"](SDL|plist/)' "$root/Classes"; then
-  echo "check-layers: Classes/ must not include SDL or libplist headers" >&2; fail=1
-fi
-if grep -rnE '#include\s*"(Classes/|HelloWorldScene|menu_screen|vantrelAppDelegate)' "$root/engine" "$root/views" "$root/platform"; then
-  echo "check-layers: engine/, views/ and platform/ must not include the game" >&2; fail=1
-fi
+
+# An include line, with or without a "../" in front of the folder it names.
+inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](\.\./)*'
+# The game's headers are named by themselves ("HelloWorldScene.h") or under Classes/.
+game_headers="$(cd Classes && ls -- *.h | sed 's/\./\\./g' | paste -sd'|' -)"
+game="${inc}(Classes/|(${game_headers})[\">])"
+folder() { echo "${inc}($(echo "$*" | tr ' ' '|'))/"; }
+# SDL and its satellites, libplist, fontconfig, FreeType and the decoders under them.
+libraries="${inc}(SDL[^/]*\.h|SDL2/|plist/|fontconfig/|ft2build\.h|freetype|mpg123\.h|png\.h|zlib\.h|alsa/)"
+
+# forbid WHAT PATTERN PATH...: any include line of the paths' sources matching PATTERN fails.
+forbid() {
+  local what="$1" pattern="$2"
+  shift 2
+  if grep -rnE --include='*.h' --include='*.cpp' "$pattern" "$@"; then
+    echo "check-layers: $what" >&2
+    fail=1
+  fi
+}
+
+forbid "views/ must not include engine/, the game or automation/" \
+  "$(folder engine automation)|${game}" views
+forbid "platform/ must not include engine/, views/, the game or automation/" \
+  "$(folder engine views automation)|${game}" platform
+forbid "engine/ must not include the game or automation/" "$(folder automation)|${game}" engine
+forbid "the game must not include automation/" "$(folder automation)" Classes
+forbid "automation/ must not include the game" "${game}" automation
+forbid "only platform/ includes SDL, libplist, fontconfig, FreeType and the like" \
+  "${libraries}" Classes engine views automation main.cpp
 exit $fail

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "Classes/vantrelAppDelegate.h"
 #include "platform/files.h"
 #include "platform/plist.h"
 #include "support/run_game.h"
+#include "vantrelAppDelegate.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/race_rules.h"
-#include "Classes/vantrelAppDelegate.h"
 #include "platform/plist.h"
+#include "race_rules.h"
 #include "support/plist_text.h"
 #include "support/run_game.h"
+#include "vantrelAppDelegate.h"
 
 namespace {
 
