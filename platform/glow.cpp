@@ -1,5 +1,7 @@
 #include "platform/glow.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -10,9 +10,10 @@
 
 #include <vector>
 
-#include <SDL.h>
-
 #include "platform/geometry.h"
+
+struct SDL_Rect;
+struct SDL_Surface;
 
 namespace platform {
 

@@ -37,4 +37,10 @@ forbid "the game must not include automation/" "$(folder automation)" Classes
 forbid "automation/ must not include the game" "${game}" automation
 forbid "only platform/ includes SDL, libplist, fontconfig, FreeType and the like" \
   "${libraries}" Classes engine views automation main.cpp
+# SDL links privately to platform: a platform header that includes it breaks every layer
+# above. Such a header declares the few SDL types it names instead (platform/sdl_handles.h).
+if grep -nE "${libraries}" platform/*.h; then
+  echo "check-layers: headers of platform/ must not include SDL or its libraries" >&2
+  fail=1
+fi
 exit $fail
