@@ -7,7 +7,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/package"
 jobs="${VANTREL_JOBS:-$(nproc)}"
 
-for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps gzip python3; do
+"$root/scripts/setup.sh"  # what is missing on a fresh machine
+for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps file gzip python3; do
   command -v "$tool" >/dev/null || { echo "package.sh: missing $tool (run scripts/setup.sh)" >&2; exit 1; }
 done
 

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-liberation fonts-dejavu-core fonts-open-sans fonts-comic-neue
   clang clang-format libclang-rt-14-dev
-  python3 dpkg-dev lintian desktop-file-utils appstream man-db
+  python3 dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()
