@@ -154,9 +154,6 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
         engine::Director::setDirectorType(engine::DirectorType::Timer);
     }
     engine::Director& director = engine::Director::sharedDirector();
-    director.setPixelFormat(engine::PixelFormat::RGBA8888);
-    director.textureCache().setDefaultAlphaPixelFormat(engine::PixelFormat::RGBA8888);
-    director.setDeviceOrientation(engine::Orientation::Portrait);
     director.setAnimationInterval(1.0 / 60);
     director.attachInWindow(*window_);
 

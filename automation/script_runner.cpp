@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "automation/effects_heard.h"
 #include "automation/script.h"
 #include "automation/state_dump.h"
+#include "engine/director.h"
 #include "platform/display.h"
 #include "platform/event_pump.h"
 #include "platform/input_event.h"
@@ -55,6 +57,10 @@ public:
     void frameWillBegin(views::UIApplication& app) override {
         if (ended_)
             return;
+        if (!listening_ && engine::Director::hasSharedDirector()) {
+            EffectsHeard::of(engine::Director::sharedDirector().audioPlayer());
+            listening_ = true;
+        }
 
         while (next_ < script_.commands.size() &&
                script_.commands[next_].time <= app.time() + kTimeSlack) {
@@ -193,6 +199,7 @@ private:
     std::chrono::steady_clock::time_point wallStart_;
     std::size_t next_ = 0;
     bool ended_ = false;
+    bool listening_ = false;  // the effects heard are listed for the dumps
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "automation/state_dump.h"
 
+#include "automation/effects_heard.h"
 #include "automation/json_writer.h"
 #include "engine/director.h"
 #include "engine/field_visitor.h"
@@ -284,7 +285,8 @@ void writeAudio(JsonWriter& json, engine::Director* director) {
     json.member("musicPlaying", audio.isBackgroundMusicPlaying());
     json.member("musicVolume", audio.backgroundMusicVolume());
     json.member("effectsVolume", audio.effectsVolume());
-    json.member("effectsPlayed", audio.effectsPlayed());
+    const EffectsHeard* heard = EffectsHeard::find(audio);
+    json.member("effectsPlayed", heard != nullptr ? heard->names() : std::vector<std::string>{});
     json.endObject();
 }
 

@@ -83,7 +83,7 @@ private:
     }
 
     void finished(engine::Node* node) {
-        node->removeFromParentAndCleanup(true);
+        removeChild(node, true);
         launch(false);
     }
 

@@ -28,7 +28,8 @@ void AudioPlayer::setBackgroundMusicVolume(float volume) {
 }
 
 void AudioPlayer::playEffect(const std::string& file) {
-    effectsPlayed_.push_back(file);
+    if (listener_)
+        listener_->effectPlayed(file);
     device_.playEffect(root_ / file);
 }
 

@@ -4,6 +4,7 @@
 // state (which track, playing or not, volumes), so the game behaves the same.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,13 @@
 #include "platform/audio_device.h"
 
 namespace engine {
+
+/// Told of every effect the game asks for, whether or not a device plays it.
+class EffectListener {
+public:
+    virtual ~EffectListener() = default;
+    virtual void effectPlayed(const std::string& file) = 0;
+};
 
 class AudioPlayer {
 public:
@@ -35,8 +43,12 @@ public:
     /// 0 to 1 (clamped); applies to effects playing now and later.
     void setEffectsVolume(float volume);
     float effectsVolume() const { return effectsVolume_; }
-    /// Every effect asked for since launch, in order.
-    const std::vector<std::string>& effectsPlayed() const { return effectsPlayed_; }
+    /// While set, every effect asked for is also reported to it (the state dump lists them
+    /// this way); the player itself keeps no record.
+    void setEffectListener(std::shared_ptr<EffectListener> listener) {
+        listener_ = std::move(listener);
+    }
+    const std::shared_ptr<EffectListener>& effectListener() const { return listener_; }
 
     bool deviceOpen() const { return device_.isOpen(); }
     /// Drops cached effects no longer playing (memory warning).
@@ -49,7 +61,7 @@ private:
     bool musicPlaying_ = false;  // what was asked, for when there is no device
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
-    std::vector<std::string> effectsPlayed_;
+    std::shared_ptr<EffectListener> listener_;
 };
 
 }  // namespace engine

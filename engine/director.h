@@ -44,8 +44,6 @@ enum class DirectorType {
     Timer,        // paced by the animation interval
 };
 
-enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
-
 /// What the engine draws and loads with. By default the director takes them from the
 /// UIApplication; tests may hand them over directly (before the first sharedDirector()).
 struct EngineServices {
@@ -75,10 +73,6 @@ public:
     static bool setDirectorType(DirectorType type);
     DirectorType directorType() const { return type_; }
 
-    void setPixelFormat(PixelFormat format) { pixelFormat_ = format; }
-    PixelFormat pixelFormat() const { return pixelFormat_; }
-    void setDeviceOrientation(Orientation o) { orientation_ = o; }
-    Orientation deviceOrientation() const { return orientation_; }
     void setAnimationInterval(double seconds);
     double animationInterval() const { return animationInterval_; }
 
@@ -146,8 +140,6 @@ private:
     EngineServices services_;
 
     DirectorType type_ = DirectorType::Timer;
-    PixelFormat pixelFormat_ = PixelFormat::RGB565;
-    Orientation orientation_ = Orientation::Portrait;
     double animationInterval_ = 1.0 / 60.0;
     std::shared_ptr<EngineView> view_;
     std::shared_ptr<Scene> running_;

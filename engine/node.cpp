@@ -76,24 +76,6 @@ const std::vector<std::shared_ptr<Node>>& Node::children() const {
     return children_;
 }
 
-void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (parent_)
-        parent_->removeChild(this, cleanup);
-}
-
-void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    closeHoles();
-    std::vector<std::shared_ptr<Node>> old;
-    old.swap(children_);
-    for (auto& child : old) {
-        if (child->running_)
-            child->onExit();
-        if (cleanup)
-            child->cleanup();
-        child->parent_ = nullptr;
-    }
-}
-
 void Node::runAction(std::shared_ptr<Action> action) {
     if (!action)
         return;

@@ -57,8 +57,6 @@ public:
     /// Removes child (no-op when it is not a child). With cleanup its actions stop and its
     /// timers and delayed calls are cancelled, recursively. Safe inside any call-back.
     void removeChild(Node* child, bool cleanup = true);
-    void removeFromParentAndCleanup(bool cleanup = true);
-    void removeAllChildrenWithCleanup(bool cleanup = true);
     Node* parent() const { return parent_; }
     const std::vector<std::shared_ptr<Node>>& children() const;
     /// True while the node is in the tree of the scene the director is running.

@@ -20,10 +20,6 @@ void TextureCache::removeUnusedTextures() {
                   [](const auto& entry) { return !entry.second || entry.second.use_count() == 1; });
 }
 
-void TextureCache::removeAllTextures() {
-    textures_.clear();
-}
-
 std::size_t TextureCache::count() const {
     std::size_t n = 0;
     for (const auto& [name, texture] : textures_)

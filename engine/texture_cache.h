@@ -13,8 +13,6 @@
 
 namespace engine {
 
-enum class PixelFormat { RGBA8888, RGB565, RGBA4444 };
-
 class TextureCache {
 public:
     TextureCache(platform::Renderer& renderer, std::filesystem::path root)
@@ -23,12 +21,9 @@ public:
     std::shared_ptr<platform::Texture> addImage(const std::string& name);
     /// Drops every texture that nothing but the cache holds.
     void removeUnusedTextures();
-    void removeAllTextures();
     /// Textures held (names that failed to load are not counted).
     std::size_t count() const;
 
-    void setDefaultAlphaPixelFormat(PixelFormat f) { alphaFormat_ = f; }
-    PixelFormat defaultAlphaPixelFormat() const { return alphaFormat_; }
     const std::filesystem::path& root() const { return root_; }
     platform::Renderer& renderer() { return renderer_; }
 
@@ -36,7 +31,6 @@ private:
     platform::Renderer& renderer_;
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<platform::Texture>> textures_;  // null: failed
-    PixelFormat alphaFormat_ = PixelFormat::RGBA8888;
 };
 
 }  // namespace engine

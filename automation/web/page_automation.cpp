@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "automation/effects_heard.h"
 #include "automation/json_writer.h"
 #include "automation/state_dump.h"
+#include "engine/director.h"
 #include "views/ui_application.h"
 
 namespace {
@@ -27,6 +29,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* vantrel_dump() {
     if (!views::UIApplication::exists())
         return nullptr;
+    // Without a script the page's first question starts the list of effects heard.
+    if (engine::Director::hasSharedDirector())
+        automation::EffectsHeard::of(engine::Director::sharedDirector().audioPlayer());
     return forThePage(automation::stateDumpJson(views::UIApplication::sharedApplication()));
 }
 

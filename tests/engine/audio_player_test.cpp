@@ -19,8 +19,17 @@ protected:
     void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 };
 
+/// The names the player reports, as the state dump's list keeps them.
+struct Heard final : engine::EffectListener {
+    std::vector<std::string> names;
+    void effectPlayed(const std::string& file) override { names.push_back(file); }
+};
+
 TEST_P(AudioPlayerTest, RecordsTrackVolumesAndEffects) {
     engine::AudioPlayer player(VANTREL_TEST_RESOURCES);
+    player.playEffect("unheard.mp3");  // no listener yet: nobody keeps it
+    auto heard = std::make_shared<Heard>();
+    player.setEffectListener(heard);
     EXPECT_EQ(player.deviceOpen(), std::string(GetParam()) == "dummy");
     EXPECT_FALSE(player.isBackgroundMusicPlaying());
     EXPECT_FALSE(player.backgroundMusic().has_value());
@@ -39,8 +48,8 @@ TEST_P(AudioPlayerTest, RecordsTrackVolumesAndEffects) {
     EXPECT_FLOAT_EQ(player.effectsVolume(), 1.0f);
     player.setBackgroundMusicVolume(-1);
     EXPECT_FLOAT_EQ(player.backgroundMusicVolume(), 0.0f);
-    EXPECT_EQ(player.effectsPlayed(), (std::vector<std::string>{"beep.mp3", "Car_Crash_3.mp3",
-                                                                "no-such-sound.mp3", "beep.mp3"}));
+    EXPECT_EQ(heard->names, (std::vector<std::string>{"beep.mp3", "Car_Crash_3.mp3",
+                                                      "no-such-sound.mp3", "beep.mp3"}));
     player.purgeUnusedEffects();
 
     player.stopBackgroundMusic();

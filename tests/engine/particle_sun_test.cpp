@@ -137,7 +137,7 @@ TEST_F(ParticleSunTest, SummedByHandABurstGivesTheSameLightAsAdditiveCopies) {
         EXPECT_GE(lightByHand / lightCopies, 0.95);
         EXPECT_LE(lightByHand / lightCopies, 1.3);
         EXPECT_LT(far, int(copies.size()) / 200);  // a few edges of the copies' coarse disc
-        sun->removeFromParentAndCleanup(true);
+        sun->parent()->removeChild(sun.get(), true);
     }
 }
 

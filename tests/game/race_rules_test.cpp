@@ -408,7 +408,7 @@ TEST_F(RaceRules, ThreeCrashesLoseTheRaceWithLightsLabelsAndEffects) {
         const bool sounds = std::string(c.sound) == "YES";
         HelloWorld& race = quietRace();
         const int vibrations = app().haptics().count();
-        const std::size_t effects = director().audioPlayer().effectsPlayed().size();
+        const std::size_t effects = effectsPlayed().size();
         carAt(race, 160);
 
         // First crash: a traffic car and a tyre at once; the traffic counts, the tyre stays.
@@ -442,7 +442,7 @@ TEST_F(RaceRules, ThreeCrashesLoseTheRaceWithLightsLabelsAndEffects) {
         stepSeconds(0.55);
         EXPECT_FALSE(race.lbcrashno);
         EXPECT_EQ(app().haptics().count(), vibrations + (vibrates ? 2 : 0));
-        EXPECT_EQ(director().audioPlayer().effectsPlayed().size(), effects);  // no sound yet
+        EXPECT_EQ(effectsPlayed().size(), effects);  // no sound yet
 
         // Third crash: the race is lost; the car that was hit stays, the lights keep one.
         auto last = trafficAt(race, {150, 70});
@@ -460,7 +460,7 @@ TEST_F(RaceRules, ThreeCrashesLoseTheRaceWithLightsLabelsAndEffects) {
         EXPECT_EQ(race.emitter1->duration(), 1.3f);
         EXPECT_EQ(labelTexts(race).back(), "Sorry You Lose");
         EXPECT_EQ(app().haptics().count(), vibrations + (vibrates ? 2 : 0));
-        const auto& played = director().audioPlayer().effectsPlayed();
+        const auto& played = effectsPlayed();
         ASSERT_EQ(played.size(), effects + (sounds ? 1 : 0));
         if (sounds) {
             EXPECT_EQ(played.back(), "Car_Crash_3.mp3");
@@ -494,7 +494,7 @@ TEST_F(RaceRules, AShieldPickedUpProtectsInTheSameFrameAndWearsOffAfterEightSeco
     EXPECT_EQ(race.mainCar->imageName(), "shield_car3.png");
     EXPECT_EQ(race.mainCar->contentSize(), (platform::Size{50, 85}));
     EXPECT_EQ(app().haptics().count(), vibrations + 1);
-    EXPECT_EQ(director().audioPlayer().effectsPlayed().back(), "beep.mp3");
+    EXPECT_EQ(effectsPlayed().back(), "beep.mp3");
 
     // Seconds after the pick-up: what the car shows and whether crashes count.
     struct Moment {
@@ -537,7 +537,7 @@ TEST_F(RaceRules, AnEmptyTankEndsTheRaceBeforeAnyPickUpOrCrash) {
     race.fuleicon->setPosition({160, 80});
     trafficAt(race, {160, 60});
     const int fuel = race.fulered;
-    const std::size_t effects = director().audioPlayer().effectsPlayed().size();
+    const std::size_t effects = effectsPlayed().size();
     const int vibrations = app().haptics().count();
 
     race.fuleno = 1;
@@ -556,7 +556,7 @@ TEST_F(RaceRules, AnEmptyTankEndsTheRaceBeforeAnyPickUpOrCrash) {
     EXPECT_EQ(labelTexts(race).back(), "Sorry You Lose");
     EXPECT_EQ(timers(race), (std::vector<std::string>{"acc1stbypass"}));
     EXPECT_TRUE(hasDelayed(race, "gotomenu"));
-    EXPECT_EQ(director().audioPlayer().effectsPlayed().size(), effects);
+    EXPECT_EQ(effectsPlayed().size(), effects);
     EXPECT_EQ(app().haptics().count(), vibrations);
     // The car stays, and so does the gun until the score question covers the screen.
     touchAt(race, 160, 200);
@@ -634,7 +634,7 @@ TEST_F(RaceRules, ABulletBoxRefillsTheGunHalfASecondLater) {
     EXPECT_EQ(box->parent(), nullptr);
     EXPECT_TRUE(race.bulletthere);  // the flag waits for the next spawn
     EXPECT_EQ(app().haptics().count(), vibrations + 1);
-    EXPECT_EQ(director().audioPlayer().effectsPlayed().back(), "beep.mp3");
+    EXPECT_EQ(effectsPlayed().back(), "beep.mp3");
     const auto* sun = lastEmitter(race);
     ASSERT_NE(sun, nullptr);
     EXPECT_EQ(sun->endSize(), 3.0f);

@@ -42,6 +42,7 @@ protected:
         store_ = delegate.get();
         app_->setDelegate(std::move(delegate));
         store_->applicationDidFinishLaunching(*app_);
+        director().audioPlayer().setEffectListener(effects_);
         stepFrame();
     }
     // TearDown drops the application: the delegate purges the director, then the window goes.
@@ -49,6 +50,8 @@ protected:
     engine::Director& director() { return engine::Director::sharedDirector(); }
     vantrelAppDelegate& store() { return *store_; }
     views::UIApplication& app() { return *app_; }
+    /// Every effect the game asked for since the launch, by name.
+    const std::vector<std::string>& effectsPlayed() const { return effects_->names; }
 
     /// The running race layer, or null.
     HelloWorld* race() { return dynamic_cast<HelloWorld*>(director().runningLayer()); }
@@ -125,6 +128,12 @@ protected:
 
 private:
     vantrelAppDelegate* store_ = nullptr;
+
+    struct EffectLog final : engine::EffectListener {
+        std::vector<std::string> names;
+        void effectPlayed(const std::string& file) override { names.push_back(file); }
+    };
+    std::shared_ptr<EffectLog> effects_ = std::make_shared<EffectLog>();
     std::shared_ptr<std::deque<std::uint32_t>> randomLeft_;
 };
 
