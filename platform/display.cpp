@@ -239,8 +239,9 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     }
     SDL_SetWindowMinimumSize(display->window_.get(), kMinWindowWidth, kMinWindowHeight);
     const auto [maxWidth, maxHeight] = largestWindow();
-    SDL_SetWindowMaximumSize(display->window_.get(), std::max(maxWidth, width),
-                             std::max(maxHeight, height));
+    display->maxWidth_ = std::max(maxWidth, width);
+    display->maxHeight_ = std::max(maxHeight, height);
+    SDL_SetWindowMaximumSize(display->window_.get(), display->maxWidth_, display->maxHeight_);
     if (options.iconFile && resourceFileUsable(*options.iconFile, 4u << 20, "icon")) {
         SurfacePtr icon(IMG_Load(options.iconFile->c_str()));
         if (icon)
@@ -382,10 +383,26 @@ void Display::toggleFullscreen() {
 void Display::windowResized() {
     if (!window_ || !renderer_)
         return;
-    renderer_->setPixelScale(outputScale(sdlRenderer_.get()));
     const Uint32 flags = SDL_GetWindowFlags(window_.get());
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    // The limits are only hints to a window manager; without one (or from a tool that resizes
+    // the window itself) any size arrives. Drawing into a window of 32767 x 32767 kills the
+    // driver, so it is put back within the limits before the next frame.
+    if ((flags & SDL_WINDOW_FULLSCREEN) == 0 && maxWidth_ > 0) {
+        const int fitW = std::clamp(w, kMinWindowWidth, maxWidth_);
+        const int fitH = std::clamp(h, kMinWindowHeight, maxHeight_);
+        if (fitW != w || fitH != h) {
+            SDL_SetWindowSize(window_.get(), fitW, fitH);
+            w = fitW;
+            h = fitH;
+        }
+    }
+    renderer_->setPixelScale(outputScale(sdlRenderer_.get()));
     if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) == 0) {
-        SDL_GetWindowSize(window_.get(), &windowedWidth_, &windowedHeight_);
+        windowedWidth_ = w;
+        windowedHeight_ = h;
         saveWindowState();
     }
 }

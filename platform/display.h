@@ -86,6 +86,8 @@ private:
     int windowedWidth_ = 0;       // the last size in a window, remembered across full screen
     int windowedHeight_ = 0;
     bool rememberSize_ = true;  // false for a run with --scale or --fullscreen
+    int maxWidth_ = 0;          // the biggest window allowed (0: headless)
+    int maxHeight_ = 0;
 };
 
 }  // namespace platform

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-open-sans fonts-comic-neue
   clang clang-format libclang-rt-14-dev
   python3 dpkg-dev file lintian desktop-file-utils appstream man-db
+  xvfb xdotool openbox
 )
 
 missing=()
