@@ -41,6 +41,10 @@ zgrep -q "vantrel $version" "$unpacked/share/man/man6/vantrel.6.gz" ||
   { echo "check-package: the manual page is not of $version" >&2; exit 1; }
 grep -q "<release version=\"$version\"" "$unpacked"/share/metainfo/*.metainfo.xml ||
   { echo "check-package: the metainfo has no release $version" >&2; exit 1; }
+page="$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$unpacked/share/man/man6/vantrel.6.gz" 2>/dev/null)"
+for flag in $("$unpacked/games/vantrel" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  grep -q -- "$flag" <<<"$page" || { echo "check-package: the manual page lacks $flag" >&2; exit 1; }
+done
 cat >"$scratch/play.script" <<SCRIPT
 at 2.5 tap 120 104
 at 8 dump $scratch/race.json
