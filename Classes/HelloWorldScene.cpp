@@ -102,15 +102,9 @@ std::shared_ptr<engine::Scene> HelloWorld::scene() {
 }
 
 bool HelloWorld::init() {
-    app = vantrelAppDelegate::shared();
-
-    if (views::UIView* glView = director().openGLView()) {
+    if (views::UIView* glView = director().openGLView())
         glView->setUserInteractionEnabled(true);
-        myview = views::UIView::create(makeRect(0, 0, 320, 480));
-        glView->addSubview(myview);
-    } else {
-        myview = views::UIView::create(makeRect(0, 0, 320, 480));
-    }
+    attachViews();
 
     arrSubSprites.clear();
     arrleftbullet.clear();
@@ -206,11 +200,7 @@ void HelloWorld::describeFields(engine::NodeFieldVisitor& v) const {
     v.fieldCount("arrSubSprites", arrSubSprites.size());
     v.field("arrCarImage", arrCarImage);
     v.field("balleater", balleater);
-    if (app) {
-        v.field("app", std::string_view("vantrelAppDelegate"));
-    } else {
-        v.nullField("app");
-    }
+    describeApp(v);
     v.field("lprojthere", lprojthere);
     v.field("rprojthere", rprojthere);
     v.field("lefttree", lefttree);

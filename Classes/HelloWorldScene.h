@@ -35,13 +35,14 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "race_layout.h"
+#include "view_screen.h"
 #include "views/ui_alert_view.h"
 #include "views/ui_text_field.h"
 #include "views/ui_view.h"
 
 class vantrelAppDelegate;
 
-class HelloWorld : public engine::Layer,
+class HelloWorld : public view_screen,
                    public views::UIAlertViewDelegate,
                    public views::UITextFieldDelegate {
 public:
@@ -152,7 +153,7 @@ public:
     SpriteList arrSubSprites;
     std::vector<std::string> arrCarImage;
     bool balleater = false;
-    vantrelAppDelegate* app = nullptr;  // not owned
+    using view_screen::app;  // not owned
     bool lprojthere = false;
     bool rprojthere = false;
     std::vector<std::string> lefttree;
@@ -207,7 +208,7 @@ public:
     float cintarval = 0;
     float ctime1 = 0;
     float ctime2 = 0;
-    std::shared_ptr<views::UIView> myview;
+    using view_screen::myview;  // the dialogues hang here
     std::shared_ptr<views::UITextField> addtitle;
     std::shared_ptr<views::UIAlertView> myAlertView1;
     bool blinkon = false;
@@ -281,7 +282,6 @@ private:
     void loseByCrashes();
     void loseByEmptyTank();
     void stopRaceTimers();
-    void leaveFor(std::shared_ptr<engine::Scene> next);
     std::shared_ptr<views::UIAlertView> makeAlert(std::string title, std::string message,
                                                   std::vector<std::string> buttons, int tag);
 };

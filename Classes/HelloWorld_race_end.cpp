@@ -149,20 +149,12 @@ void HelloWorld::alertbypass2() {
     myAlertView1->show();
 }
 
-void HelloWorld::leaveFor(std::shared_ptr<engine::Scene> next) {
-    if (myview) {
-        myview->removeFromSuperview();
-        myview.reset();
-    }
-    engine::Director::sharedDirector().replaceScene(std::move(next));
-}
-
 void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int buttonIndex) {
     if (alert.tag() == 1) {
         if (buttonIndex == 0) {
             alertbypass();
         } else if (buttonIndex == 1) {
-            leaveFor(menu_screen::scene());
+            leaveFor(&menu_screen::scene);
         }
     }
     if (alert.tag() == 2 && buttonIndex == 0 && addtitle) {
@@ -176,7 +168,7 @@ void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int bu
                 app->writeDataToFile();
             }
             addtitle->resignFirstResponder();
-            leaveFor(score_screen::scene());
+            leaveFor(&score_screen::scene);
         }
     }
     if (alert.tag() == 3 && buttonIndex == 0)

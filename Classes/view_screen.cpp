@@ -54,12 +54,16 @@ bool view_screen::keyPressed(platform::Key key) {
     return engine::Layer::keyPressed(key);
 }
 
-void view_screen::describeFields(engine::NodeFieldVisitor& visitor) const {
+void view_screen::describeApp(engine::NodeFieldVisitor& visitor) const {
     if (app != nullptr) {
         visitor.field("app", "vantrelAppDelegate");
     } else {
         visitor.nullField("app");
     }
+}
+
+void view_screen::describeFields(engine::NodeFieldVisitor& visitor) const {
+    describeApp(visitor);
     visitor.field("myview", myview.get());
     describeScreenFields(visitor);
 }

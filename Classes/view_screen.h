@@ -33,8 +33,9 @@ public:
 
     /// An OK key presses OK on a screen that has one; other keys go to the layer.
     bool keyPressed(platform::Key key) override;
-    /// `app`, `myview`, then the screen's own fields.
-    void describeFields(engine::NodeFieldVisitor& visitor) const final;
+    /// `app`, `myview`, then the screen's own fields. A screen whose fields come in another
+    /// order (the race) writes them all itself, `app` through describeApp.
+    void describeFields(engine::NodeFieldVisitor& visitor) const override;
 
 protected:
     /// Takes the application's delegate and puts the root view, (0, 0, 320, 480) and
@@ -48,6 +49,8 @@ protected:
     void leaveForMenu();
     /// What the OK key does: false for a screen without OK.
     virtual bool pressOk() { return false; }
+    /// The `app` field: the delegate's class name, or null.
+    void describeApp(engine::NodeFieldVisitor& visitor) const;
     /// The fields after `app` and `myview`, in the dump's order.
     virtual void describeScreenFields(engine::NodeFieldVisitor&) const {}
 
