@@ -13,6 +13,12 @@ packages=(
   xvfb xdotool openbox
 )
 
+# --- the browser build and its test (scripts/web.sh, tests/web/) ---------------------------
+# Emscripten builds the page; Chromium and Node (with npm, for puppeteer-core) run its test.
+packages+=(emscripten dpkg-dev chromium)
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+# --------------------------------------------------------------------------------------------
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -49,5 +49,21 @@ for target in store atlas; do
     -seed=1 -max_total_time="${VANTREL_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="$fuzz/crashes/$target-" -print_final_stats=1
 done
+# --- the browser build in a real browser (scripts/web.sh, tests/web/browser_test.js) -------
+# The page is built, then Debian's headless Chromium, driven by puppeteer-core (no browser
+# download), plays it and compares its pictures with the normal build's headless ones.
+echo "== web build"
+"$root/scripts/web.sh" --build
+echo "== browser test"
+web_test="$root/build/web-test"
+mkdir -p "$web_test"
+cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$web_test/"
+(cd "$web_test" && npm ci --no-audit --no-fund --loglevel=error)
+NODE_PATH="$web_test/node_modules" node "$root/tests/web/browser_test.js" \
+  --site "$root/build/web" --desktop "$root/build/test/vantrel" --resources "$root/Resources" |
+  tee "$web_test/browser.log"
+passed=$((passed + $(grep -c '^ok ' "$web_test/browser.log")))
+# ---------------------------------------------------------------------------------------------
+
 echo "== all tests passed"
 echo "tests: $passed passed, 0 failed"

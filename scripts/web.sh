@@ -22,14 +22,8 @@ jobs="${VANTREL_WEB_JOBS:-$(nproc)}"
 say() { echo "web: $*" >&2; }
 
 # --- tool chain ----------------------------------------------------------------------------
+# setup.sh installs Emscripten, dpkg-dev (dpkg-source), Chromium and Node with the rest.
 "$root/scripts/setup.sh"
-if ! command -v emcc >/dev/null || ! command -v dpkg-source >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  say "installing emscripten"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq emscripten dpkg-dev
-fi
 
 user_cache="${XDG_CACHE_HOME:-$HOME/.cache}/vantrel"
 emcc_version="$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')"

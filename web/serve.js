@@ -12,8 +12,8 @@ const types = {
   '.script': 'text/plain; charset=utf-8',
 };
 
-function serve(folder, port, host = '127.0.0.1') {
-  const root = path.resolve(folder);
+// mounts: more folders under a path of their own, e.g. { '/tests/': 'tests/web' }.
+function serve(folder, port, mounts = {}, host = '127.0.0.1') {
   const server = http.createServer((request, response) => {
     let name;
     try {
@@ -21,6 +21,12 @@ function serve(folder, port, host = '127.0.0.1') {
     } catch (e) {
       response.writeHead(400).end();
       return;
+    }
+    let root = path.resolve(folder);
+    const mount = Object.keys(mounts).find((prefix) => name.startsWith(prefix));
+    if (mount) {
+      root = path.resolve(mounts[mount]);
+      name = '/' + name.slice(mount.length);
     }
     let file = path.join(root, path.normalize(name));
     if (file !== root && !file.startsWith(root + path.sep)) {

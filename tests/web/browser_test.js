@@ -1,0 +1,335 @@
+// The web build in a real browser: Debian's headless Chromium driven by puppeteer-core.
+//   node tests/web/browser_test.js --site build/web --desktop build/test/vantrel
+//        --resources Resources [--chromium PATH]
+// Checks, in order:
+//  1. the fixed run (tests/web/compare.script, seed 3) draws the menu and the race as the
+//     desktop's headless run of the same script does, within the tolerance below;
+//  2. a player's visit: the menu after the launch hold (scene, five buttons, music), PLAY
+//     tapped with a real mouse click where the letterbox puts it, a devicemotion tilt that
+//     moves the car the way it leans, a lost race and a name typed for the board;
+//  3. the page loaded again right after, with the same profile: the name is in the store,
+//     and on the board after the next race.
+// Prints one line per check and the measured figures; exits 1 on the first failure.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../web/serve.js');
+
+// Two pictures are "the same" when, matching each pixel with the closest one within a pixel
+// of its place, the mean difference over every channel is at most MEAN_TOLERANCE (of 255)
+// and at most DIFFERENT_TOLERANCE of the pixels differ by more than 48 in some channel
+// (WebGL and SDL's software renderer round half points, blending and filtering a little
+// differently).
+const MEAN_TOLERANCE = 3;
+const DIFFERENT_TOLERANCE = 0.04;
+const VIEWPORT = { width: 400, height: 700 };  // letterboxed: 400 x 600, 50 px bars
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(name);
+  return i >= 0 ? process.argv[i + 1] : fallback;
+}
+
+function which(program) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const file = path.join(dir, program);
+    if (fs.existsSync(file)) return file;
+  }
+  return null;
+}
+
+const site = path.resolve(option('--site', 'build/web'));
+const desktop = path.resolve(option('--desktop', 'build/test/vantrel'));
+const resources = path.resolve(option('--resources', 'Resources'));
+const chromium = option('--chromium', process.env.VANTREL_CHROMIUM || which('chromium'));
+const here = __dirname;
+
+let failed = false;
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) {
+    failed = true;
+    throw new Error(what);
+  }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function dump(page) {
+  const text = await page.evaluate(() => window.vantrel.dump());
+  return text ? JSON.parse(text) : null;
+}
+
+function allViews(views, out = []) {
+  for (const v of views || []) {
+    out.push(v);
+    allViews(v.children, out);
+  }
+  return out;
+}
+
+function allNodes(nodes, out = []) {
+  for (const n of nodes || []) {
+    out.push(n);
+    allNodes(n.children, out);
+  }
+  return out;
+}
+
+async function waitForDump(page, what, test, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < end) {
+    last = await dump(page);
+    if (last && test(last)) return last;
+    await sleep(100);
+  }
+  check(false, what, `not within ${seconds} s (scene ${last && last.scene})`);
+  return null;
+}
+
+// Where a point of the game's 320 x 480 screen is on the page: the canvas fills the
+// viewport and the screen is letterboxed inside it.
+function pagePoint(x, y) {
+  const scale = Math.min(VIEWPORT.width / 320, VIEWPORT.height / 480);
+  const left = (VIEWPORT.width - 320 * scale) / 2;
+  const top = (VIEWPORT.height - 480 * scale) / 2;
+  return { x: left + x * scale, y: top + y * scale };
+}
+
+async function tapView(page, view) {
+  const [x, y, w, h] = view.frame;
+  const p = pagePoint(x + w / 2, y + h / 2);
+  await page.mouse.click(p.x, p.y);
+}
+
+// A motion reading as a phone held upright gives it, leaning by `g` (in g) to the right.
+async function lean(page, g) {
+  await page.evaluate((lean) => {
+    const gravity = 9.80665;
+    window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+      accelerationIncludingGravity: {
+        x: -lean * gravity, y: Math.sqrt(Math.max(0, 1 - lean * lean)) * gravity, z: 0,
+      },
+      interval: 16,
+    }));
+  }, g);
+}
+
+async function compare(page, a, b) {
+  return page.evaluate(async (first, second) => {
+    async function pixels(base64) {
+      const blob = await (await fetch('data:image/png;base64,' + base64)).blob();
+      const bitmap = await createImageBitmap(blob);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+    }
+    const [x, y] = [await pixels(first), await pixels(second)];
+    if (x.width !== y.width || x.height !== y.height) {
+      return { sizes: `${x.width}x${x.height} against ${y.width}x${y.height}` };
+    }
+    // Each pixel against the closest of the other picture's pixels within one pixel of its
+    // place: an edge at a half point may land on either neighbour.
+    const w = x.width;
+    const h = x.height;
+    let sum = 0;
+    let different = 0;
+    for (let py = 0; py < h; ++py) {
+      for (let px = 0; px < w; ++px) {
+        const i = (py * w + px) * 4;
+        let best = Infinity;
+        let bestMost = Infinity;
+        for (let dy = -1; dy <= 1; ++dy) {
+          for (let dx = -1; dx <= 1; ++dx) {
+            const qx = px + dx;
+            const qy = py + dy;
+            if (qx < 0 || qy < 0 || qx >= w || qy >= h) continue;
+            const j = (qy * w + qx) * 4;
+            let total = 0;
+            let most = 0;
+            for (let c = 0; c < 3; ++c) {
+              const d = Math.abs(x.data[i + c] - y.data[j + c]);
+              total += d;
+              most = Math.max(most, d);
+            }
+            if (total < best) {
+              best = total;
+              bestMost = most;
+            }
+          }
+        }
+        sum += best;
+        if (bestMost > 48) ++different;
+      }
+    }
+    const count = w * h;
+    return { mean: sum / (count * 3), different: different / count };
+  }, a.toString('base64'), b.toString('base64'));
+}
+
+function sameWithin(result) {
+  return result.mean !== undefined && result.mean <= MEAN_TOLERANCE &&
+         result.different <= DIFFERENT_TOLERANCE;
+}
+
+function describe(result) {
+  if (result.sizes) return result.sizes;
+  return `mean difference ${result.mean.toFixed(2)}/255, ` +
+         `${(result.different * 100).toFixed(2)}% of pixels differ (tolerance ` +
+         `${MEAN_TOLERANCE}/255, ${DIFFERENT_TOLERANCE * 100}%)`;
+}
+
+async function openPage(browser, query, viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') {
+      console.log(`page ${message.type()}: ${message.text()}`);
+    }
+  });
+  return visit(page, query);
+}
+
+// Loads the page (again) in the same tab and waits for the game's first frame.
+async function visit(page, query) {
+  await page.goto(`${baseUrl}/index.html${query}`);
+  await page.waitForFunction(() => window.vantrel && window.vantrel.page.firstFrameAt !== null,
+                             { timeout: 30000, polling: 50 });
+  // The full-screen button sits over the corner of the game; pictures are of the game.
+  await page.addStyleTag({ content: '#fullscreen { display: none !important; }' });
+  return page;
+}
+
+// Loses the race under way: leaning hard left, the car crashes into the roadside.
+async function loseRace(page, name) {
+  await waitForDump(page, 'the race starts', (d) => d.scene === 'HelloWorld' && d.time > 0);
+  await lean(page, -0.8);
+  await waitForDump(page, 'the lost race asks to record the score', (d) =>
+    allViews(d.views).some((v) => v.class === 'UIAlertView' && v.visible && v.title === 'Score'),
+    60);
+  // A new dialogue takes keys after a moment (a key meant for what came before is no answer).
+  await sleep(700);
+  await page.keyboard.press('ArrowLeft');  // from NO, the dialogue's key button, to YES
+  await page.keyboard.press('Enter');
+  await waitForDump(page, 'the name dialogue', (d) =>
+    allViews(d.views).some((v) => v.class === 'UITextField' && v.firstResponder));
+  await sleep(700);
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');  // done typing
+  await page.keyboard.press('Enter');  // OK
+  return waitForDump(page, 'the score board', (d) => d.scene === 'score_screen');
+}
+
+let baseUrl;
+
+async function main() {
+  check(!!chromium && fs.existsSync(chromium), 'Chromium is installed', chromium || 'not on PATH');
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-web-'));
+  const server = await serve(site, 0, { '/tests/': here });
+  baseUrl = `http://127.0.0.1:${server.address().port}`;
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, args,
+    userDataDir: path.join(work, 'profile'),
+  });
+  try {
+    // 1. The fixed run against the desktop's.
+    const desktopRun = path.join(work, 'desktop');
+    fs.mkdirSync(desktopRun);
+    execFileSync(desktop, ['--headless', '--seed', '3', '--data-dir', path.join(desktopRun, 'data'),
+                           '--resources', resources, '--script', path.join(here, 'compare.script')],
+                 { cwd: desktopRun, stdio: 'inherit' });
+    const fixed = await openPage(browser, '?seed=3&script=tests/compare.script',
+                                 { width: 320, height: 480 });
+    await fixed.waitForFunction(() => window.vantrel.page.gameOver, { timeout: 30000 });
+    for (const picture of ['menu.png', 'race.png']) {
+      const inPage = await fixed.evaluate((file) => {
+        const bytes = window.vantrel.readFile('/' + file);
+        return bytes ? Array.from(bytes) : null;
+      }, picture);
+      check(!!inPage, `the page wrote ${picture}`);
+      const result = await compare(fixed, Buffer.from(inPage),
+                                   fs.readFileSync(path.join(desktopRun, picture)));
+      check(sameWithin(result), `${picture} matches the desktop's`, describe(result));
+    }
+    await fixed.close();
+
+    // 2. A player's visit.
+    const started = Date.now();
+    const page = await openPage(browser, '?seed=5', VIEWPORT);
+    const timing = await page.evaluate(() => window.vantrel.page);
+    // Counted from the loop's start, which comes a little after the hold began.
+    check(timing.firstFrameAt - timing.launchedAt >= 1900,
+          'the launch hold lasts two seconds before the first frame',
+          `${Math.round(timing.firstFrameAt - timing.launchedAt)} ms`);
+    const menu = await dump(page);
+    const buttons = allViews(menu.views).filter((v) => v.class === 'UIButton');
+    check(menu.scene === 'menu_screen' && buttons.length === 5, 'the menu shows five buttons',
+          `${menu.scene}, ${buttons.map((b) => b.image).join(' ')}`);
+    check(menu.audio.music === 'game+menu.mp3' && menu.audio.musicPlaying,
+          'the menu music plays', JSON.stringify(menu.audio));
+    const play = buttons.find((b) => b.image === 'play_button.png');
+    await tapView(page, play);
+    const race = await waitForDump(page, 'PLAY opens the race', (d) => d.scene === 'HelloWorld');
+    check(race.touchEnabled !== undefined, 'the race runs');
+    await waitForDump(page, 'the race starts', (d) => d.time > race.time + 4.5, 15);
+    const carX = (d) => {
+      const car = allNodes(d.nodes).find((n) => n.image === d.fields.mainCar);
+      return car ? car.pos[0] : NaN;
+    };
+    // The car leaves the middle of the road only once it has been steered right.
+    await lean(page, 0.32);
+    await sleep(1000);
+    await lean(page, 0);
+    await sleep(300);
+    const steered = [carX(await dump(page))];
+    for (const g of [0.25, -0.25]) {
+      await lean(page, g);
+      await sleep(300);
+      await lean(page, 0);
+      steered.push(carX(await dump(page)));
+    }
+    check(steered[1] > steered[0] + 5 && steered[2] < steered[1] - 5,
+          'leaning the phone right moves the car right, left moves it left',
+          `x ${steered.map((x) => x.toFixed(1)).join(' -> ')}`);
+    await lean(page, -0.8);
+    await loseRace(page, 'Ann');
+    const board = await dump(page);
+    check(board.store.arrPlayerName.includes('Ann'), 'the name is in the store',
+          JSON.stringify(board.store.arrPlayerName));
+    const figures = await page.evaluate(() => window.vantrel.frameFigures());
+
+    // 3. The page loaded again at once, with the same profile.
+    const again = await visit(page, '?seed=6');
+    const back = await dump(again);
+    check(back.store.arrPlayerName.includes('Ann'), 'after a reload the store still has the name',
+          JSON.stringify(back.store.arrPlayerName));
+    await tapView(again, allViews(back.views).find((b) => b.image === 'play_button.png'));
+    const secondBoard = await loseRace(again, 'Bo');
+    const rows = JSON.stringify(allViews(secondBoard.views).map((v) => v.rows || v.text || ''));
+    check(rows.includes('Ann') && rows.includes('Bo'),
+          'the board after the next race lists the earlier name too', rows.slice(0, 200));
+    await again.close();
+    console.log(`figures: page frames=${figures.frames} update_ms=${figures.update_ms.toFixed(3)} ` +
+                `render_ms=${figures.render_ms.toFixed(3)}; visit ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().then(() => {
+  console.log('web: all browser checks passed');
+}, (error) => {
+  if (!failed) console.log(`FAIL ${error.stack || error}`);
+  process.exit(1);
+});
