@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a Release tree and measures the game: the recorded race as a timedemo beside a raw
-# SDL replay of the same pictures, the engine under thousands of sprites, and the launch.
+# SDL replay of the same pictures, the engine under thousands of sprites, the launch, and the
+# browser build in headless Chromium (download size, load time, frame cost in the page).
 # Prints one table: figure, value, goal, pass or fail, and the machine it ran on.
 #   scripts/bench.sh            (VANTREL_BENCH_RUNS=N repeats each timed run, default 3)
 set -euo pipefail
@@ -76,6 +77,17 @@ launch() {
 for _ in 1 2 3; do launch >/dev/null; done  # warm the caches
 launch_ms="$(for _ in $(seq 21); do launch; done | median | awk '{ printf "%.1f", $1 / 1000 }')"
 
+# --- the browser build (scripts/web.sh), in headless Chromium -----------------------------
+web_budgets() {
+  echo "== web build" >&2
+  "$root/scripts/web.sh" --build >&2
+  "$root/scripts/web.sh" --browser-deps >&2
+  echo "== web budgets" >&2
+  NODE_PATH="$root/build/web-test/node_modules" node "$root/bench/web_budgets.js" \
+    --site "$root/build/web" --script "$root/bench/race.script" | grep '^web '
+}
+web="$(web_budgets)"
+
 # --- the table -----------------------------------------------------------------------------
 game_ms="$(awk -v u="$update" -v r="$render" 'BEGIN { printf "%.4f", u + r }')"
 ratio="$(awk -v g="$game_ms" -v r="$replay" 'BEGIN { printf "%.3f", g / r }')"
@@ -114,3 +126,15 @@ for f in "$fit1" "$fit15"; do
     "$(check "$(field growth "$f") <= 1.25")"
 done
 row "launch to first menu frame, ms (median/21)" "$launch_ms" "< 150" "$(check "$launch_ms < 150")"
+# The browser build: the site gzipped as a server sends it; a fresh load to the first menu
+# frame less the launch hold; the page's own race frame (WebGL on Chromium's software GL)
+# against the desktop's headless frame of the same script.
+web_frame="$(awk -v u="$(field update_ms "$web")" -v r="$(field render_ms "$web")" \
+  'BEGIN { printf "%.4f", u + r }')"
+web_ratio="$(awk -v w="$web_frame" -v g="$game_ms" 'BEGIN { printf "%.2f", w / g }')"
+row "web: download, gzipped, MB" "$(field download_mb "$web")" "<= 8" \
+  "$(check "$(field download_mb "$web") <= 8")"
+row "web: load to first menu frame less hold, ms" "$(field load_ms "$web")" "<= 1000" \
+  "$(check "$(field load_ms "$web") <= 1000")"
+row "web: race frame in the page, ms" "$web_frame" "-" 1
+row "web: page frame / desktop headless frame" "$web_ratio" "<= 2" "$(check "$web_ratio <= 2")"

@@ -55,10 +55,8 @@ done
 echo "== web build"
 "$root/scripts/web.sh" --build
 echo "== browser test"
+"$root/scripts/web.sh" --browser-deps
 web_test="$root/build/web-test"
-mkdir -p "$web_test"
-cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$web_test/"
-(cd "$web_test" && npm ci --no-audit --no-fund --loglevel=error)
 NODE_PATH="$web_test/node_modules" node "$root/tests/web/browser_test.js" \
   --site "$root/build/web" --desktop "$root/build/test/vantrel" --resources "$root/Resources" |
   tee "$web_test/browser.log"

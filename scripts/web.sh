@@ -2,6 +2,8 @@
 # Builds the browser version of vantrel into build/web/ and serves it on 127.0.0.1.
 #   scripts/web.sh             set up what is missing, build, serve (prints the URL)
 #   scripts/web.sh --build     set up and build only
+#   scripts/web.sh --browser-deps   installs puppeteer-core (tests/web/package-lock.json) into
+#                              build/web-test/node_modules for the browser test and benchmark
 #   VANTREL_WEB_PORT=N         the port to serve on (default 8080)
 #
 # The libraries (SDL2, SDL2_image, SDL2_mixer, SDL2_ttf with FreeType, libplist) are built
@@ -14,8 +16,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 mode=serve
 case "${1:-}" in
   --build) mode=build ;;
+  --browser-deps) mode=browser-deps ;;
   "") ;;
-  *) echo "usage: scripts/web.sh [--build]" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh [--build | --browser-deps]" >&2; exit 2 ;;
 esac
 jobs="${VANTREL_WEB_JOBS:-$(nproc)}"
 
@@ -24,6 +27,17 @@ say() { echo "web: $*" >&2; }
 # --- tool chain ----------------------------------------------------------------------------
 # setup.sh installs Emscripten, dpkg-dev (dpkg-source), Chromium and Node with the rest.
 "$root/scripts/setup.sh"
+
+if [ "$mode" = browser-deps ]; then
+  web_test="$root/build/web-test"
+  mkdir -p "$web_test"
+  if ! cmp -s "$root/tests/web/package-lock.json" "$web_test/package-lock.json" ||
+     [ ! -d "$web_test/node_modules/puppeteer-core" ]; then
+    cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$web_test/"
+    (cd "$web_test" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  exit 0
+fi
 
 user_cache="${XDG_CACHE_HOME:-$HOME/.cache}/vantrel"
 emcc_version="$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')"

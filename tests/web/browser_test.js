@@ -8,7 +8,9 @@
 //     tapped with a real mouse click where the letterbox puts it, a devicemotion tilt that
 //     moves the car the way it leans, a lost race and a name typed for the board;
 //  3. the page loaded again right after, with the same profile: the name is in the store,
-//     and on the board after the next race.
+//     and on the board after the next race;
+//  4. with no storage the game starts on its defaults and says once that nothing is saved;
+//     a game file that cannot be fetched is reported on the page in words.
 // Prints one line per check and the measured figures; exits 1 on the first failure.
 'use strict';
 const fs = require('fs');
@@ -188,8 +190,10 @@ async function openPage(browser, query, viewport) {
   await page.setViewport(viewport);
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warning') {
-      console.log(`page ${message.type()}: ${message.text()}`);
+    // The game's own lines, and errors other than the software GL's chatter.
+    const text = message.text();
+    if (/^vantrel/.test(text) || (message.type() === 'error' && !/GL Driver/.test(text))) {
+      console.log(`page ${message.type()}: ${text}`);
     }
   });
   return visit(page, query);
@@ -318,6 +322,31 @@ async function main() {
     check(rows.includes('Ann') && rows.includes('Bo'),
           'the board after the next race lists the earlier name too', rows.slice(0, 200));
     await again.close();
+
+    // 4. Faults: no storage at all (private browsing, refused), and a file that never comes.
+    const noStorage = await browser.newPage();
+    const warnings = [];
+    noStorage.on('console', (m) => { if (/^warn/.test(m.type())) warnings.push(m.text()); });
+    await noStorage.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { value: undefined });
+    });
+    await visit(noStorage, '');
+    const fresh = await dump(noStorage);
+    const said = warnings.filter((w) => /nothing will be saved/.test(w));
+    check(fresh.scene === 'menu_screen' && fresh.store.arrPlayerName.length === 0 &&
+          said.length === 1, 'without storage the game starts with the defaults and says so once',
+          `${fresh.scene}, ${said.length} warning(s)`);
+    await noStorage.close();
+    const broken = await browser.newPage();
+    await broken.setRequestInterception(true);
+    broken.on('request', (r) => (r.url().endsWith('.data') ? r.abort() : r.continue()));
+    await broken.goto(`${baseUrl}/index.html`);
+    await broken.waitForFunction(() => !document.getElementById('message').hidden,
+                                 { timeout: 15000 }).catch(() => {});
+    const words = await broken.evaluate(() => document.getElementById('message').hidden
+      ? '' : document.getElementById('message').textContent);
+    check(words.length > 10, 'a file that cannot be fetched is reported in words', words);
+    await broken.close();
     console.log(`figures: page frames=${figures.frames} update_ms=${figures.update_ms.toFixed(3)} ` +
                 `render_ms=${figures.render_ms.toFixed(3)}; visit ${((Date.now() - started) / 1000).toFixed(1)} s`);
   } finally {
