@@ -36,7 +36,7 @@ void writeRect(JsonWriter& json, const platform::Rect& r) {
     json.endArray();
 }
 
-/// Writes fields as the keys of the object the caller opened.
+/// Writes fields, or a view's own keys, as the keys of the object the caller opened.
 class JsonFieldVisitor final : public engine::NodeFieldVisitor {
 public:
     explicit JsonFieldVisitor(JsonWriter& json) : json_(json) {}
@@ -51,6 +51,20 @@ public:
     }
     void field(std::string_view name, const std::vector<std::string>& value) override {
         json_.member(name, value);
+    }
+    void field(std::string_view name, const std::vector<std::vector<std::string>>& rows) override {
+        json_.key(name);
+        json_.beginArray();
+        for (const auto& row : rows) json_.value(row);
+        json_.endArray();
+    }
+    void field(std::string_view name, platform::Size size) override {
+        json_.key(name);
+        writePoint(json_, size.width, size.height);
+    }
+    void field(std::string_view name, platform::Point point) override {
+        json_.key(name);
+        writePoint(json_, point.x, point.y);
     }
     void field(std::string_view name, const views::UIView* view) override {
         json_.key(name);
@@ -88,41 +102,6 @@ public:
     }
     void fieldCount(std::string_view name, std::size_t count) override {
         json_.member(name, count);
-    }
-
-private:
-    JsonWriter& json_;
-};
-
-/// Writes a view's own keys into the object the caller opened.
-class JsonViewDescriber final : public views::ViewDescriber {
-public:
-    explicit JsonViewDescriber(JsonWriter& json) : json_(json) {}
-    using views::ViewDescriber::key;
-
-    void key(std::string_view name, double value) override { json_.member(name, value); }
-    void key(std::string_view name, bool value) override { json_.member(name, value); }
-    void key(std::string_view name, std::string_view value) override { json_.member(name, value); }
-    void key(std::string_view name, const std::vector<std::string>& values) override {
-        json_.member(name, values);
-    }
-    void key(std::string_view name, const std::vector<std::vector<std::string>>& rows) override {
-        json_.key(name);
-        json_.beginArray();
-        for (const auto& row : rows) json_.value(row);
-        json_.endArray();
-    }
-    void key(std::string_view name, platform::Size size) override {
-        json_.key(name);
-        writePoint(json_, size.width, size.height);
-    }
-    void key(std::string_view name, platform::Point point) override {
-        json_.key(name);
-        writePoint(json_, point.x, point.y);
-    }
-    void nullKey(std::string_view name) override {
-        json_.key(name);
-        json_.null();
     }
 
 private:
@@ -198,7 +177,7 @@ void writeView(JsonWriter& json, const views::UIView& view) {
     json.member("class", view.className());
     json.key("frame");
     writeRect(json, view.frame());
-    JsonViewDescriber describer(json);
+    JsonFieldVisitor describer(json);
     view.describe(describer);
     json.key("children");
     json.beginArray();

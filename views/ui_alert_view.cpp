@@ -343,12 +343,12 @@ void UIAlertView::drawAlert(platform::Renderer& renderer) {
     for (const auto& sub : subviews()) sub->draw(renderer, panel.origin);
 }
 
-void UIAlertView::describe(ViewDescriber& out) const {
+void UIAlertView::describe(FieldVisitor& out) const {
     UIView::describe(out);
-    out.key("title", title_);
-    out.key("message", message_);
-    out.key("buttons", buttons_);
-    out.key("visible", visible_);
+    out.field("title", title_);
+    out.field("message", message_);
+    out.field("buttons", buttons_);
+    out.field("visible", visible_);
 }
 
 }  // namespace views

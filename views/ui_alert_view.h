@@ -78,7 +78,7 @@ public:
     /// every showing alert over everything by calling drawAlert.
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
     void drawAlert(platform::Renderer& renderer);
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
     /// Called by the window when it takes the alert off the screen.
     void setVisible(bool v) { visible_ = v; }

@@ -83,13 +83,13 @@ void UIButton::drawSelf(platform::Renderer& renderer, platform::Point origin) {
     image->drawInRect(renderer, {origin, frame().size}, tint);
 }
 
-void UIButton::describe(ViewDescriber& out) const {
+void UIButton::describe(FieldVisitor& out) const {
     UIControl::describe(out);
     auto keyImage = [&out](std::string_view key, const std::shared_ptr<UIImage>& image) {
         if (image)
-            out.key(key, image->name());
+            out.field(key, image->name());
         else
-            out.nullKey(key);
+            out.nullField(key);
     };
     keyImage("image", backgroundImageForState(UIControlState::Normal));
     keyImage("highlightedImage", backgroundImageForState(UIControlState::Highlighted));

@@ -28,7 +28,7 @@ public:
     bool touchesCancelled(const std::vector<UITouch>& touches) override;
     void activate() override;
     void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
 private:
     std::map<UIControlState, std::shared_ptr<UIImage>> images_;

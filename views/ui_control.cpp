@@ -34,9 +34,9 @@ bool UIControl::canBecomeFocused() const {
     return true;
 }
 
-void UIControl::describe(ViewDescriber& out) const {
+void UIControl::describe(FieldVisitor& out) const {
     UIView::describe(out);
-    out.key("enabled", enabled_);
+    out.field("enabled", enabled_);
 }
 
 }  // namespace views

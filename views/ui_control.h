@@ -32,7 +32,7 @@ public:
 
     bool takesTouches() const override { return enabled_ && isUserInteractionEnabled(); }
     bool canBecomeFocused() const override;
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
 protected:
     void setHighlighted(bool h) { highlighted_ = h; }

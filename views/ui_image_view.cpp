@@ -7,12 +7,12 @@ void UIImageView::drawSelf(platform::Renderer& renderer, platform::Point origin)
         image_->drawInRect(renderer, {origin, frame().size});
 }
 
-void UIImageView::describe(ViewDescriber& out) const {
+void UIImageView::describe(FieldVisitor& out) const {
     UIView::describe(out);
     if (image_)
-        out.key("image", image_->name());
+        out.field("image", image_->name());
     else
-        out.nullKey("image");
+        out.nullField("image");
 }
 
 }  // namespace views

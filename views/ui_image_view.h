@@ -18,7 +18,7 @@ public:
     void setImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
     const std::shared_ptr<UIImage>& image() const { return image_; }
     void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
 private:
     std::shared_ptr<UIImage> image_;

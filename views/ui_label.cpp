@@ -106,11 +106,11 @@ void UILabel::drawSelf(platform::Renderer& renderer, platform::Point origin) {
     renderer.popClip();
 }
 
-void UILabel::describe(ViewDescriber& out) const {
+void UILabel::describe(FieldVisitor& out) const {
     UIView::describe(out);
-    out.key("text", text_);
-    out.key("font", font_.name);
-    out.key("fontSize", double(font_.size));
+    out.field("text", text_);
+    out.field("font", font_.name);
+    out.field("fontSize", double(font_.size));
 }
 
 }  // namespace views

@@ -28,7 +28,7 @@ public:
 
     void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
     /// "text" is the whole text, however it is cut on screen.
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
     /// What a label width points wide shows of text: the text itself when it fits, else its
     /// longest start (trailing spaces dropped) followed by "…" that fits, never splitting a

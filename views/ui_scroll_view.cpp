@@ -396,10 +396,10 @@ void UIScrollView::drawIndicators(platform::Renderer& renderer, platform::Point 
     }
 }
 
-void UIScrollView::describe(ViewDescriber& out) const {
+void UIScrollView::describe(FieldVisitor& out) const {
     UIView::describe(out);
-    out.key("contentSize", contentSize_);
-    out.key("contentOffset", offset_);
+    out.field("contentSize", contentSize_);
+    out.field("contentOffset", offset_);
 }
 
 }  // namespace views

@@ -63,7 +63,7 @@ public:
     bool canBecomeFocused() const override;
     bool focusedKey(platform::Key key) override;
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
 protected:
     /// Subviews draw and hit-test shifted by the content offset.

@@ -167,11 +167,11 @@ void UISlider::drawSelf(platform::Renderer& renderer, platform::Point origin) {
     }
 }
 
-void UISlider::describe(ViewDescriber& out) const {
+void UISlider::describe(FieldVisitor& out) const {
     UIControl::describe(out);
-    out.key("value", static_cast<double>(value()));
-    out.key("minimum", static_cast<double>(minimum_));
-    out.key("maximum", static_cast<double>(maximum_));
+    out.field("value", static_cast<double>(value()));
+    out.field("minimum", static_cast<double>(minimum_));
+    out.field("maximum", static_cast<double>(maximum_));
 }
 
 }  // namespace views

@@ -36,7 +36,7 @@ public:
     bool touchesCancelled(const std::vector<UITouch>& touches) override;
     bool focusedKey(platform::Key key) override;
     void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
     /// The thumb's size in points: its image's, or the default round thumb's.
     platform::Size thumbSize() const;

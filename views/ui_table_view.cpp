@@ -94,7 +94,7 @@ void UITableView::draw(platform::Renderer& renderer, platform::Point superOrigin
     UIScrollView::draw(renderer, superOrigin);
 }
 
-void UITableView::describe(ViewDescriber& out) const {
+void UITableView::describe(FieldVisitor& out) const {
     // The dump may be the first to look at the table; laying out only fills in what the
     // first draw would have. The table is never really const (the window owns it).
     const_cast<UITableView*>(this)->layoutIfNeeded();
@@ -102,7 +102,7 @@ void UITableView::describe(ViewDescriber& out) const {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(cells_.size());
     for (const auto& cell : cells_) rows.push_back(cell->labelTexts());
-    out.key("rows", rows);
+    out.field("rows", rows);
 }
 
 }  // namespace views

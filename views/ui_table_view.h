@@ -87,7 +87,7 @@ public:
 
     bool touchesBegan(const std::vector<UITouch>& touches) override;
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
 private:
     UITableViewStyle style_;

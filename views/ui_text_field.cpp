@@ -309,13 +309,13 @@ void UITextField::drawSelf(platform::Renderer& renderer, platform::Point origin)
     }
 }
 
-void UITextField::describe(ViewDescriber& out) const {
+void UITextField::describe(FieldVisitor& out) const {
     UIControl::describe(out);
-    out.key("text", text_);
-    out.key("placeholder", placeholder_);
-    out.key("firstResponder", isFirstResponder());
-    out.key("font", font_.name);
-    out.key("fontSize", static_cast<double>(font_.size));
+    out.field("text", text_);
+    out.field("placeholder", placeholder_);
+    out.field("firstResponder", isFirstResponder());
+    out.field("font", font_.name);
+    out.field("fontSize", static_cast<double>(font_.size));
 }
 
 }  // namespace views

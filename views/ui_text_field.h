@@ -75,7 +75,7 @@ public:
     bool touchesEnded(const std::vector<UITouch>& touches) override;
     void activate() override { becomeFirstResponder(); }
     void drawSelf(platform::Renderer& renderer, platform::Point origin) override;
-    void describe(ViewDescriber& out) const override;
+    void describe(FieldVisitor& out) const override;
 
     /// Whether the clear button shows now (by its mode, editing and a non-empty text).
     bool isShowingClearButton() const;

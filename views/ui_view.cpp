@@ -121,10 +121,10 @@ bool UIView::focusedKey(platform::Key) {
     return false;
 }
 
-void UIView::describe(ViewDescriber& out) const {
-    out.key("tag", double(tag_));
-    out.key("userInteraction", userInteraction_);
-    out.key("hidden", hidden_);
+void UIView::describe(FieldVisitor& out) const {
+    out.field("tag", double(tag_));
+    out.field("userInteraction", userInteraction_);
+    out.field("hidden", hidden_);
 }
 
 }  // namespace views

@@ -14,6 +14,7 @@
 #include "platform/geometry.h"
 #include "platform/input_event.h"
 #include "platform/renderer.h"
+#include "views/field_visitor.h"
 #include "views/ui_color.h"
 #include "views/ui_touch.h"
 
@@ -22,7 +23,6 @@ namespace views {
 class UIWindow;
 
 /// What the state dump writes of a view, beyond class, frame and children.
-class ViewDescriber;
 
 class UIView : public std::enable_shared_from_this<UIView> {
 public:
@@ -115,7 +115,7 @@ public:
 
     // --- state dump -----------------------------------------------------------------------
     /// Writes the class's own dump keys ("tag", "image", "enabled", ...).
-    virtual void describe(ViewDescriber& out) const;
+    virtual void describe(FieldVisitor& out) const;
 
 private:
     UIView* hitTestFrom(platform::Point windowPoint, platform::Point origin, bool takersOnly);
@@ -131,22 +131,6 @@ private:
     bool clips_ = false;
     int tag_ = 0;
     UIColor background_ = UIColor::clearColor();
-};
-
-/// The keys a view contributes to its dump object (the JSON writer implements this).
-class ViewDescriber {
-public:
-    virtual ~ViewDescriber() = default;
-    virtual void key(std::string_view name, double value) = 0;
-    virtual void key(std::string_view name, bool value) = 0;
-    virtual void key(std::string_view name, std::string_view value) = 0;
-    void key(std::string_view name, const char* value) { key(name, std::string_view(value)); }
-    void key(std::string_view name, const std::string& v) { key(name, std::string_view(v)); }
-    virtual void key(std::string_view name, const std::vector<std::string>& values) = 0;
-    virtual void key(std::string_view name, const std::vector<std::vector<std::string>>& rows) = 0;
-    virtual void key(std::string_view name, platform::Size size) = 0;
-    virtual void key(std::string_view name, platform::Point point) = 0;
-    virtual void nullKey(std::string_view name) = 0;
 };
 
 }  // namespace views

@@ -10,21 +10,24 @@
 
 namespace views_test {
 
-class DumpRecorder : public views::ViewDescriber {
+class DumpRecorder : public views::FieldVisitor {
 public:
     using Rows = std::vector<std::vector<std::string>>;
     using Value = std::variant<std::monostate, double, bool, std::string, std::vector<std::string>,
                                Rows, platform::Size, platform::Point>;
 
-    void key(std::string_view name, double v) override { set(name, v); }
-    void key(std::string_view name, bool v) override { set(name, v); }
-    void key(std::string_view name, std::string_view v) override { set(name, std::string(v)); }
-    void key(std::string_view name, const std::vector<std::string>& v) override { set(name, v); }
-    void key(std::string_view name, const Rows& v) override { set(name, v); }
-    void key(std::string_view name, platform::Size v) override { set(name, v); }
-    void key(std::string_view name, platform::Point v) override { set(name, v); }
-    void nullKey(std::string_view name) override { set(name, std::monostate{}); }
-    using views::ViewDescriber::key;
+    void field(std::string_view name, double v) override { set(name, v); }
+    void field(std::string_view name, bool v) override { set(name, v); }
+    void field(std::string_view name, std::string_view v) override { set(name, std::string(v)); }
+    void field(std::string_view name, const std::vector<std::string>& v) override { set(name, v); }
+    void field(std::string_view name, const Rows& v) override { set(name, v); }
+    void field(std::string_view name, platform::Size v) override { set(name, v); }
+    void field(std::string_view name, platform::Point v) override { set(name, v); }
+    void field(std::string_view name, const views::UIView* v) override {
+        set(name, v != nullptr ? Value(v->className()) : Value(std::monostate{}));
+    }
+    void nullField(std::string_view name) override { set(name, std::monostate{}); }
+    using views::FieldVisitor::field;
 
     template <class T>
     const T& get(const std::string& name) const {
