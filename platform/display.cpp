@@ -49,6 +49,7 @@ std::optional<std::pair<int, int>> usableArea() {
     return std::make_pair(area.w, area.h);
 }
 
+#ifndef __EMSCRIPTEN__
 /// The largest window any display shows whole: the biggest display's size, within the cap.
 std::pair<int, int> largestWindow() {
     int w = 0;
@@ -66,6 +67,7 @@ std::pair<int, int> largestWindow() {
     return {std::clamp(w, kMinWindowWidth, kMaxWindowSide),
             std::clamp(h, kMinWindowHeight, kMaxWindowSide)};
 }
+#endif
 
 /// The size scaled down, keeping its shape, until it fits the area (never below the smallest
 /// window).
@@ -237,11 +239,17 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
                     "). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY set, or use "
                     "--headless.");
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the canvas is as big as the page makes it (the whole viewport): the window
+    // takes the canvas's size, with no limits of its own, and there is no size to remember.
+    display->rememberSize_ = false;
+#else
     SDL_SetWindowMinimumSize(display->window_.get(), kMinWindowWidth, kMinWindowHeight);
     const auto [maxWidth, maxHeight] = largestWindow();
     display->maxWidth_ = std::max(maxWidth, width);
     display->maxHeight_ = std::max(maxHeight, height);
     SDL_SetWindowMaximumSize(display->window_.get(), display->maxWidth_, display->maxHeight_);
+#endif
     if (options.iconFile && resourceFileUsable(*options.iconFile, 4u << 20, "icon")) {
         SurfacePtr icon(IMG_Load(options.iconFile->c_str()));
         if (icon)

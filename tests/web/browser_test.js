@@ -6,7 +6,8 @@
 //     desktop's headless run of the same script does, within the tolerance below;
 //  2. a player's visit: the menu after the launch hold (scene, five buttons, music), PLAY
 //     tapped with a real mouse click where the letterbox puts it, a devicemotion tilt that
-//     moves the car the way it leans, a lost race and a name typed for the board;
+//     moves the car the way it leans, the race paused while the page is hidden, a lost race
+//     and a name typed for the board;
 //  3. the page loaded again right after, with the same profile: the name is in the store,
 //     and on the board after the next race;
 //  4. with no storage the game starts on its defaults and says once that nothing is saved;
@@ -27,7 +28,8 @@ const { serve } = require('../../web/serve.js');
 // differently).
 const MEAN_TOLERANCE = 3;
 const DIFFERENT_TOLERANCE = 0.04;
-const VIEWPORT = { width: 400, height: 700 };  // letterboxed: 400 x 600, 50 px bars
+// Letterboxed: 400 x 600 points with 50-point bars, on a screen of two pixels a point.
+const VIEWPORT = { width: 400, height: 700, deviceScaleFactor: 2 };
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
@@ -280,6 +282,12 @@ async function main() {
           `${menu.scene}, ${buttons.map((b) => b.image).join(' ')}`);
     check(menu.audio.music === 'game+menu.mp3' && menu.audio.musicPlaying,
           'the menu music plays', JSON.stringify(menu.audio));
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height, c.clientWidth, c.clientHeight, window.scrollY];
+    });
+    check(canvas[0] === 2 * canvas[2] && canvas[1] === 2 * canvas[3],
+          'the canvas has a pixel for every screen pixel', canvas.slice(0, 4).join(' x '));
     const play = buttons.find((b) => b.image === 'play_button.png');
     await tapView(page, play);
     const race = await waitForDump(page, 'PLAY opens the race', (d) => d.scene === 'HelloWorld');
@@ -304,6 +312,24 @@ async function main() {
     check(steered[1] > steered[0] + 5 && steered[2] < steered[1] - 5,
           'leaning the phone right moves the car right, left moves it left',
           `x ${steered.map((x) => x.toFixed(1)).join(' -> ')}`);
+    // Hidden, the race freezes; shown again, it goes on.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', {
+        value: h ? 'hidden' : 'visible', configurable: true,
+      });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const hidden = await dump(page);
+    await sleep(300);
+    const stillHidden = await dump(page);
+    await setHidden(false);
+    await sleep(300);
+    const shown = await dump(page);
+    check(hidden.paused && stillHidden.paused && !shown.paused,
+          'a hidden page pauses the race and a shown one resumes it',
+          `paused ${hidden.paused}, ${stillHidden.paused}, then ${shown.paused}`);
     await lean(page, -0.8);
     await loseRace(page, 'Ann');
     const board = await dump(page);
