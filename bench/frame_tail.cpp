@@ -2,11 +2,13 @@
 // (a recorded race with --timedemo, whose line it prints first), then prints
 //   tail frames=N median_ms=M p99_ms=P max_ms=X p99_over_median=R
 //        cpu_median_ms=M cpu_p99_ms=P cpu_max_ms=X cpu_p99_over_median=R
+//        burst_frames=N burst_cpu_median_ms=M burst_cpu_p99_ms=P burst_p99_over_median=R
 // (one line): first of update + render per frame in wall-clock time, as the timedemo counts
 // it, then of the processor time the game's thread spent on each whole frame. On a busy
 // machine the wall-clock tail is mostly the moments the system gave the processor to someone
-// else (steps of a few milliseconds); the processor time is the frame's own cost. The
-// slowest frames by number go to standard error.
+// else (steps of a few milliseconds); the processor time is the frame's own cost. Last, the
+// frames that drew particles of an explosion, their p99 against the median of all frames.
+// The slowest frames by number go to standard error.
 //
 //   frame_tail --headless --timedemo --seed 1 --data-dir DIR --script bench/crash_race.script
 
@@ -20,6 +22,9 @@
 #include <vector>
 
 #include "automation/script_runner.h"
+#include "engine/director.h"
+#include "engine/particle_sun.h"
+#include "engine/scene.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_application.h"
 
@@ -41,6 +46,17 @@ Tail tailOf(const std::vector<float>& costs) {
             automation::frameCostQuantile(costs, 1.0) * 1000};
 }
 
+/// Whether particles of a burst are alive anywhere under the node.
+bool burning(const engine::Node& node) {
+    if (node.kind() == engine::Node::Kind::Emitter &&
+        static_cast<const engine::ParticleSun&>(node).particleCount() > 0)
+        return true;
+    for (const auto& child : node.children())
+        if (burning(*child))
+            return true;
+    return false;
+}
+
 /// The script runner, the processor time of each frame (from one frame's start to the next),
 /// and at exit (the application still up) the tails.
 class TailHook final : public views::ApplicationHook {
@@ -49,8 +65,15 @@ public:
         : runner_(std::move(runner)) {}
     void frameWillBegin(views::UIApplication& app) override {
         const double now = threadSeconds();
-        if (started_)
+        if (started_) {
             cpu_.push_back(static_cast<float>(now - last_));
+            // Nothing has changed since the last frame drew: what shows now, it showed.
+            engine::Scene* scene = engine::Director::hasSharedDirector()
+                                       ? engine::Director::sharedDirector().runningScene()
+                                       : nullptr;
+            if (scene && burning(*scene))
+                burningCpu_.push_back(cpu_.back());
+        }
         started_ = true;
         last_ = now;
         runner_->frameWillBegin(app);
@@ -58,13 +81,16 @@ public:
     void applicationWillExit(views::UIApplication& app, int status) override {
         runner_->applicationWillExit(app, status);
         const auto& costs = app.frameCosts();
-        const Tail wall = tailOf(costs), cpu = tailOf(cpu_);
+        const Tail wall = tailOf(costs), cpu = tailOf(cpu_), fire = tailOf(burningCpu_);
         std::printf(
             "tail frames=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f p99_over_median=%.2f "
-            "cpu_median_ms=%.3f cpu_p99_ms=%.3f cpu_max_ms=%.3f cpu_p99_over_median=%.2f\n",
+            "cpu_median_ms=%.3f cpu_p99_ms=%.3f cpu_max_ms=%.3f cpu_p99_over_median=%.2f "
+            "burst_frames=%zu burst_cpu_median_ms=%.3f burst_cpu_p99_ms=%.3f "
+            "burst_p99_over_median=%.2f\n",
             costs.size(), wall.median, wall.p99, wall.max,
             wall.median > 0 ? wall.p99 / wall.median : 0.0, cpu.median, cpu.p99, cpu.max,
-            cpu.median > 0 ? cpu.p99 / cpu.median : 0.0);
+            cpu.median > 0 ? cpu.p99 / cpu.median : 0.0, burningCpu_.size(), fire.median, fire.p99,
+            cpu.median > 0 ? fire.p99 / cpu.median : 0.0);
         std::fflush(stdout);
         slowest("wall", costs);
         slowest("processor", cpu_);
@@ -86,6 +112,7 @@ private:
 
     std::unique_ptr<views::ApplicationHook> runner_;
     std::vector<float> cpu_;
+    std::vector<float> burningCpu_;  // of the frames that drew particles
     double last_ = 0;
     bool started_ = false;
 };

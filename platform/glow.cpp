@@ -13,18 +13,18 @@ namespace platform {
 
 namespace {
 
-// The grid is as fine as a twenty-fourth of the biggest light, and never coarser than 8
-// pixels: a light then spans at least a few nodes and its round shape survives.
-constexpr float kNodesPerBiggestLight = 24;
+// The grid is as fine as a twelfth of the biggest light, and never coarser than 8 pixels: a
+// light then spans at least a few nodes and its round shape survives.
+constexpr float kNodesPerBiggestLight = 12;
 constexpr int kCoarsestStep = 8;
 // A light smaller than this many nodes across is not sampled but lands whole on the nodes
 // around its centre.
 constexpr float kSmallestSampledRadius = 1.5f;
 // The integral of the falloff over a disc of radius 1 is 0.3 pi.
 constexpr float kFalloffIntegral = 0.3f * std::numbers::pi_v<float>;
-// Node values beyond this are white whatever lies beneath; the cap keeps the fixed-point
-// interpolation inside 32 bits.
-constexpr float kBrightest = 1023;
+// A node never adds more than full brightness: beyond it the pixel is white whatever lies
+// beneath, and each channel of the light must fit its byte.
+constexpr float kBrightest = 255;
 
 /// The falloff by the square of the distance, from a table (no square root per node).
 class FalloffTable {
@@ -45,6 +45,16 @@ private:
     std::array<float, kSize + 2> table_{};
 };
 
+/// Adds each byte of b to the byte of a in the same place, stopping at 255 (b's alpha byte is 0,
+/// so a's alpha stays): two bytes at a time in 16-bit lanes, whose ninth bit says it overflowed.
+Uint32 addSaturated(Uint32 a, Uint32 b) {
+    Uint32 even = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
+    Uint32 odd = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
+    even |= ((even >> 8) & 0x00010001u) * 0xFFu;
+    odd |= ((odd >> 8) & 0x00010001u) * 0xFFu;
+    return (even & 0x00FF00FFu) | ((odd & 0x00FF00FFu) << 8);
+}
+
 }  // namespace
 
 float glowFalloff(float r) {
@@ -56,7 +66,10 @@ float glowFalloff(float r) {
 }
 
 void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL_Rect& clipIn) {
-    if (glows.empty() || target.format->BytesPerPixel != 4)
+    // Four bytes a pixel, each colour a whole byte of it (every 8888 format).
+    const SDL_PixelFormat& f = *target.format;
+    if (glows.empty() || f.BytesPerPixel != 4 || f.Rloss || f.Gloss || f.Bloss || f.Rshift % 8 ||
+        f.Gshift % 8 || f.Bshift % 8)
         return;
     const SDL_Rect bounds{0, 0, target.w, target.h};
     SDL_Rect clip;
@@ -127,13 +140,19 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
         }
         const int i0 = std::max(0, static_cast<int>(std::ceil(gx - radius)));
         const int i1 = std::min(gw - 1, static_cast<int>(std::floor(gx + radius)));
+        if (i0 > i1)
+            continue;
         const int j0 = std::max(0, static_cast<int>(std::ceil(gy - radius)));
         const int j1 = std::min(gh - 1, static_cast<int>(std::floor(gy + radius)));
         const float inverse = 1 / radius;
         for (int j = j0; j <= j1; ++j) {
             const float dy = (static_cast<float>(j) - gy) * inverse;
-            float* n = &grid[(static_cast<std::size_t>(j) * gw + i0) * 3];
-            for (int i = i0; i <= i1; ++i, n += 3) {
+            // Only the nodes of this row inside the circle.
+            const float half = radius * std::sqrt(std::max(0.0f, 1 - dy * dy));
+            const int from = std::max(i0, static_cast<int>(std::ceil(gx - half)));
+            const int to = std::min(i1, static_cast<int>(std::floor(gx + half)));
+            float* n = &grid[(static_cast<std::size_t>(j) * gw + std::max(from, 0)) * 3];
+            for (int i = from; i <= to; ++i, n += 3) {
                 const float dx = (static_cast<float>(i) - gx) * inverse;
                 const float d2 = dx * dx + dy * dy;
                 if (d2 >= 1)
@@ -155,8 +174,6 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     const bool locked = SDL_MUSTLOCK(&target);
     if (locked && SDL_LockSurface(&target) != 0)
         return;
-    const SDL_PixelFormat& f = *target.format;
-    const Uint32 colourBits = f.Rmask | f.Gmask | f.Bmask;
     for (int y = y0; y < y1; ++y) {
         const int j = (y - y0) / step;
         const std::int32_t wy = ((y - y0) % step) * 256 / step;
@@ -181,14 +198,9 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
                                db = (a[5] - a[2]) * 256 / step;
             for (Uint32* pixel = line + from; pixel < line + to;
                  ++pixel, r += dr, g += dg, b += db) {
-                const Uint32 p = *pixel;
-                const Uint32 nr =
-                    std::min<Uint32>(((p & f.Rmask) >> f.Rshift) + Uint32(r >> 16), 255);
-                const Uint32 ng =
-                    std::min<Uint32>(((p & f.Gmask) >> f.Gshift) + Uint32(g >> 16), 255);
-                const Uint32 nb =
-                    std::min<Uint32>(((p & f.Bmask) >> f.Bshift) + Uint32(b >> 16), 255);
-                *pixel = (p & ~colourBits) | (nr << f.Rshift) | (ng << f.Gshift) | (nb << f.Bshift);
+                const Uint32 light = (Uint32(r >> 16) << f.Rshift) | (Uint32(g >> 16) << f.Gshift) |
+                                     (Uint32(b >> 16) << f.Bshift);
+                *pixel = addSaturated(*pixel, light);
             }
         }
     }

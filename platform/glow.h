@@ -26,7 +26,8 @@ struct Glow {
 /// The falloff at r (0 centre, 1 rim): 1 - 3r^2 + 2r^3, smooth at both ends.
 float glowFalloff(float r);
 
-/// Adds the glows to a 32-bit surface inside clip (pixels). The surface must not be drawn by
+/// Adds the glows to a surface of four bytes a pixel (any 8888 format; other formats are left
+/// alone) inside clip (pixels). The surface must not be drawn by
 /// anything else meanwhile (flush the renderer first).
 void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL_Rect& clip);
 
