@@ -8,17 +8,13 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
 const { serve } = require('../web/serve.js');
+const { option, chromiumPath, launchChromium } = require('../tests/web/chromium.js');
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const site = path.resolve(option('--site', 'build/web'));
 const script = path.resolve(option('--script', 'bench/race.script'));
 const runs = Number(option('--runs', '5'));
-const chromium = option('--chromium', process.env.VANTREL_CHROMIUM || '/usr/bin/chromium');
+const chromium = chromiumPath();
 const HOLD_MS = 2000;
 
 function downloadBytes() {
@@ -38,13 +34,7 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-web-bench-'));
   const server = await serve(site, 0, { '/bench/': path.dirname(script) });
   const url = `http://127.0.0.1:${server.address().port}/index.html`;
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const launch = (profile) => puppeteer.launch({
-    executablePath: chromium, headless: true, args, userDataDir: path.join(work, profile),
-  });
+  const launch = (profile) => launchChromium(chromium, path.join(work, profile));
   try {
     const loads = [];
     for (let i = 0; i < runs; ++i) {

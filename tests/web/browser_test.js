@@ -7,7 +7,7 @@
 //  2. a player's visit: the menu after the launch hold (scene, five buttons, music), PLAY
 //     tapped with a real mouse click where the letterbox puts it, a devicemotion tilt that
 //     moves the car the way it leans, the race paused while the page is hidden, a lost race
-//     and a name typed for the board;
+//     and a name typed for the board; a finger's tap counted once;
 //  3. the page loaded again right after, with the same profile: the name is in the store,
 //     and on the board after the next race;
 //  4. with no storage the game starts on its defaults and says once that nothing is saved;
@@ -18,8 +18,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
 const { serve } = require('../../web/serve.js');
+const { option, chromiumPath, launchChromium } = require('./chromium.js');
 
 // Two pictures are "the same" when, matching each pixel with the closest one within a pixel
 // of its place, the mean difference over every channel is at most MEAN_TOLERANCE (of 255)
@@ -31,23 +31,10 @@ const DIFFERENT_TOLERANCE = 0.04;
 // Letterboxed: 400 x 600 points with 50-point bars, on a screen of two pixels a point.
 const VIEWPORT = { width: 400, height: 700, deviceScaleFactor: 2 };
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
-
-function which(program) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const file = path.join(dir, program);
-    if (fs.existsSync(file)) return file;
-  }
-  return null;
-}
-
 const site = path.resolve(option('--site', 'build/web'));
 const desktop = path.resolve(option('--desktop', 'build/test/vantrel'));
 const resources = path.resolve(option('--resources', 'Resources'));
-const chromium = option('--chromium', process.env.VANTREL_CHROMIUM || which('chromium'));
+const chromium = chromiumPath();
 const here = __dirname;
 
 let failed = false;
@@ -238,14 +225,8 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-web-'));
   const server = await serve(site, 0, { '/tests/': here });
   baseUrl = `http://127.0.0.1:${server.address().port}`;
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, args,
-    userDataDir: path.join(work, 'profile'),
-  });
+  const browser = await launchChromium(chromium, path.join(work, 'profile'),
+                                       ['--autoplay-policy=no-user-gesture-required']);
   try {
     // 1. The fixed run against the desktop's.
     const desktopRun = path.join(work, 'desktop');
@@ -348,6 +329,25 @@ async function main() {
     check(rows.includes('Ann') && rows.includes('Bo'),
           'the board after the next race lists the earlier name too', rows.slice(0, 200));
     await again.close();
+
+    // A finger, where a browser also makes mouse events of it: the sound switch flips once.
+    const phone = await openPage(browser, '', { ...VIEWPORT, hasTouch: true, isMobile: true });
+    const touchAt = async (view) => {
+      const [x, y, w, h] = view.frame;
+      const p = pagePoint(x + w / 2, y + h / 2);
+      await phone.touchscreen.tap(p.x, p.y);
+    };
+    const home = await dump(phone);
+    await touchAt(allViews(home.views).find((v) => v.image === 'settings.png'));
+    const settings = await waitForDump(phone, 'a touch on SETTINGS opens the settings',
+                                       (d) => d.scene === 'setscreen');
+    const soundBefore = settings.store.sswitch;
+    await touchAt(allViews(settings.views).find((v) => v.frame[0] === 218));
+    await sleep(300);
+    const soundAfter = (await dump(phone)).store.sswitch;
+    check(soundBefore !== soundAfter, 'one touch flips the sound switch once',
+          `${soundBefore} -> ${soundAfter}`);
+    await phone.close();
 
     // 4. Faults: no storage at all (private browsing, refused), and a file that never comes.
     const noStorage = await browser.newPage();
