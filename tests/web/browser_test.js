@@ -225,8 +225,7 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-web-'));
   const server = await serve(site, 0, { '/tests/': here });
   baseUrl = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launchChromium(chromium, path.join(work, 'profile'),
-                                       ['--autoplay-policy=no-user-gesture-required']);
+  const browser = await launchChromium(chromium, path.join(work, 'profile'));
   try {
     // 1. The fixed run against the desktop's.
     const desktopRun = path.join(work, 'desktop');
@@ -272,7 +271,9 @@ async function main() {
     const play = buttons.find((b) => b.image === 'play_button.png');
     await tapView(page, play);
     const race = await waitForDump(page, 'PLAY opens the race', (d) => d.scene === 'HelloWorld');
-    check(race.touchEnabled !== undefined, 'the race runs');
+    const sound = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                            Module.SDL2.audioContext.state);
+    check(sound === 'running', 'the sound runs after the first tap', sound);
     await waitForDump(page, 'the race starts', (d) => d.time > race.time + 4.5, 15);
     const carX = (d) => {
       const car = allNodes(d.nodes).find((n) => n.image === d.fields.mainCar);

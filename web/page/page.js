@@ -120,33 +120,32 @@
   }
 
   var motionAsked = false;
-  function listenToMotion(fromGesture) {
+  function listenToMotion(fromTap) {
     if (typeof DeviceMotionEvent === 'undefined') return;
     if (typeof DeviceMotionEvent.requestPermission !== 'function') {
-      window.addEventListener('devicemotion', onMotion);
+      if (!fromTap) window.addEventListener('devicemotion', onMotion);
       return;
     }
-    // iOS asks the player, and only from a tap.
-    if (!fromGesture || motionAsked) return;
+    // iOS asks the player, once, and only from a tap. Refused, the keys and touches steer.
+    if (!fromTap || motionAsked) return;
     motionAsked = true;
     DeviceMotionEvent.requestPermission().then(function (state) {
       if (state === 'granted') {
         window.addEventListener('devicemotion', onMotion);
       } else {
-        console.info('vantrel: no motion sensor allowed; steer with the keys');
+        console.info('vantrel: the motion sensor is not allowed; steer with the keys');
       }
     }, function () {
-      console.info('vantrel: no motion sensor allowed; steer with the keys');
+      motionAsked = false;  // not taken as a tap's: ask at the next one
     });
   }
 
   // --- the first gesture: sound and the motion permission ---------------------------------
-  function onGesture() {
+  function resumeSound() {
     var sdl = Module.SDL2;
     if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') {
       sdl.audioContext.resume();
     }
-    listenToMotion(true);
   }
 
   // --- the life cycle ---------------------------------------------------------------------
@@ -172,7 +171,11 @@
     document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
   });
   ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, onGesture, { capture: true, passive: true });
+    window.addEventListener(type, resumeSound, { capture: true, passive: true });
+  });
+  ['touchend', 'click'].forEach(function (type) {
+    window.addEventListener(type, function () { listenToMotion(true); },
+                            { capture: true, passive: true });
   });
 
   var root = document.documentElement;
