@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "engine/audio_player.h"
