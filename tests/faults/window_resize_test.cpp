@@ -95,6 +95,24 @@ private:
     std::string display_;
 };
 
+/// The game's environment on that screen. The X libraries and the X server's OpenGL keep some
+/// memory to the end, which the sanitizer build would report as the game's leak: leaks are not
+/// looked for in this run (its other checks stay on). And the sanitizer build draws with SDL's
+/// software renderer: OpenGL here (llvmpipe) runs JIT-compiled code that the address sanitizer
+/// trips over now and then. The normal build draws through OpenGL, where the oversized window
+/// used to kill the game.
+std::vector<std::pair<std::string, std::string>> windowedEnv(const VirtualScreen& screen) {
+    std::vector<std::pair<std::string, std::string>> env{
+        {"DISPLAY", screen.display()},
+        {"SDL_VIDEODRIVER", "x11"},
+        {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+#if defined(__SANITIZE_ADDRESS__)
+    env.emplace_back("SDL_RENDER_DRIVER", "software");
+    env.emplace_back("SDL_FRAMEBUFFER_ACCELERATION", "0");  // its window surface: no OpenGL
+#endif
+    return env;
+}
+
 }  // namespace
 
 TEST(WindowResize, AnImpossibleSizeIsPutBackAndNotRemembered) {
@@ -118,13 +136,7 @@ TEST(WindowResize, AnImpossibleSizeIsPutBackAndNotRemembered) {
         faults::startFaulty(dir,
                             "at 2.5 screenshot " + shown.name() + "\nat 2.6 screenshot " +
                                 resized.name() + "\nat 4 dump end.json\nat 4.1 terminate\n",
-                            // The X server's OpenGL (llvmpipe) keeps some of its JIT's
-                            // memory to the end, which the sanitizer build would report as
-                            // the game's leak; its other checks stay on.
-                            faults::FaultOptions().withArgs(args).withEnv(
-                                {{"DISPLAY", screen.display()},
-                                 {"SDL_VIDEODRIVER", "x11"},
-                                 {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}}));
+                            faults::FaultOptions().withArgs(args).withEnv(windowedEnv(screen)));
     ASSERT_TRUE(shown.pass()) << faults::describe(faults::finishFaulty(dir, game, 5));
     // The screen is the game's alone: its one window is the one named vantrel. The window
     // manager holds it to the limits the game gives.
