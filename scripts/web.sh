@@ -96,13 +96,14 @@ build_libraries() {
                 "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_FIND_ROOT_PATH=$prefix"
                 -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
   lib() {  # name, source folder, cmake options...
-    local name="$1" dir="$2"; shift 2
+    local name="$1" dir="$2" start=$SECONDS; shift 2
     say "building $name"
     emcmake cmake -S "$dir" -B "$work/build/$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 ||
       { cat "$work/$name.log" >&2; return 1; }
     cmake --build "$work/build/$name" -j"$jobs" >>"$work/$name.log" 2>&1 ||
       { tail -40 "$work/$name.log" >&2; return 1; }
     cmake --install "$work/build/$name" >>"$work/$name.log" 2>&1
+    say "built $name in $((SECONDS - start)) s"
   }
 
   lib SDL2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
