@@ -20,13 +20,10 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
   },
-  // Starts storing the saved files in IndexedDB: 0 when the browser has storage for them.
-  // The game cannot wait for the answer (that would take Asyncify, which makes every frame
-  // many times slower), so the store begins at once and the page keeps it going.
+  // A durable save: the page writes the saved files into its journal at once (the browser
+  // has them as this returns) and into IndexedDB next. 0 when the journal took them.
   vantrel_js_persist: function () {
     var page = Module.vantrelPage;
-    if (!page || !page.storageWorks()) return 1;
-    page.persist();
-    return 0;
+    return page && page.storeNow() ? 0 : 1;
   },
 });

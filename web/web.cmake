@@ -66,7 +66,7 @@ function(vantrel_web_page target)
     -sENVIRONMENT=web
     -sEXPORTED_FUNCTIONS=['_main','_free']
     -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','UTF8ToString','addRunDependency','removeRunDependency']
-    # A durable save stores the files in IndexedDB (platform/web/page.cpp).
+    # A durable save stores the files in the browser's storage (platform/web/page.cpp).
     -Wl,--wrap=fsync
     -lidbfs.js
     "SHELL:--js-library ${web}/library_vantrel.js")

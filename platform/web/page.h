@@ -16,9 +16,9 @@ void firstFrameShown();
 /// The game loop has ended (a script's kill or terminate).
 void gameEnded();
 
-/// Starts writing the page's saved files to the browser's storage (IndexedDB); the browser
-/// finishes it a few milliseconds later, and the page holds closing for it where it can.
-/// False when there is no storage (private browsing, refused).
+/// Writes the page's saved files to the browser's storage: at once into a journal the
+/// browser keeps (localStorage), and into IndexedDB, which answers a moment later and then
+/// replaces the journal. False when there is no storage (private browsing, refused).
 bool persistStorage();
 
 }  // namespace platform::page

@@ -8,8 +8,9 @@
 //     tapped with a real mouse click where the letterbox puts it, a devicemotion tilt that
 //     moves the car the way it leans, the race paused while the page is hidden, a lost race
 //     and a name typed for the board; a finger's tap counted once;
-//  3. the page loaded again right after, with the same profile: the name is in the store,
-//     and on the board after the next race;
+//  3. the page loaded again right after, with the same profile, the first store of the name
+//     in IndexedDB never having finished: the name is in the store, and on the board after
+//     the next race;
 //  4. with no storage the game starts on its defaults and says once that nothing is saved;
 //     a game file that cannot be fetched is reported on the page in words.
 // Prints one line per check and the measured figures; exits 1 on the first failure.
@@ -198,8 +199,10 @@ async function visit(page, query) {
   return page;
 }
 
-// Loses the race under way: leaning hard left, the car crashes into the roadside.
-async function loseRace(page, name) {
+// Loses the race under way: leaning hard left, the car crashes into the roadside. With
+// storeNeverFinishes, IndexedDB never answers from the moment the name is given (as when the
+// tab is closed before it does).
+async function loseRace(page, name, storeNeverFinishes = false) {
   await waitForDump(page, 'the race starts', (d) => d.scene === 'HelloWorld' && d.time > 0);
   await lean(page, -0.8);
   await waitForDump(page, 'the lost race asks to record the score', (d) =>
@@ -214,6 +217,7 @@ async function loseRace(page, name) {
   await sleep(700);
   await page.keyboard.type(name);
   await page.keyboard.press('Enter');  // done typing
+  if (storeNeverFinishes) await page.evaluate(() => { Module.FS.syncfs = () => {}; });
   await page.keyboard.press('Enter');  // OK
   return waitForDump(page, 'the score board', (d) => d.scene === 'score_screen');
 }
@@ -313,7 +317,7 @@ async function main() {
           'a hidden page pauses the race and a shown one resumes it',
           `paused ${hidden.paused}, ${stillHidden.paused}, then ${shown.paused}`);
     await lean(page, -0.8);
-    await loseRace(page, 'Ann');
+    await loseRace(page, 'Ann', true);
     const board = await dump(page);
     check(board.store.arrPlayerName.includes('Ann'), 'the name is in the store',
           JSON.stringify(board.store.arrPlayerName));
@@ -322,7 +326,8 @@ async function main() {
     // 3. The page loaded again at once, with the same profile.
     const again = await visit(page, '?seed=6');
     const back = await dump(again);
-    check(back.store.arrPlayerName.includes('Ann'), 'after a reload the store still has the name',
+    check(back.store.arrPlayerName.includes('Ann'),
+          'after a reload the store has the name, though IndexedDB never took it',
           JSON.stringify(back.store.arrPlayerName));
     await tapView(again, allViews(back.views).find((b) => b.image === 'play_button.png'));
     const secondBoard = await loseRace(again, 'Bo');

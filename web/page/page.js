@@ -32,18 +32,86 @@
   }
 
   // Stores the page's files in IndexedDB; resolves true once the browser has them. One
-  // store at a time, in order.
+  // store at a time, in order. Once one has stored everything the journal held, the
+  // journal goes.
   function persist() {
     storing = storing.then(function () {
       if (!storageWorks) return false;
+      var journalled = journalWrites;
       return new Promise(function (resolve) {
         Module.FS.syncfs(false, function (error) {
           if (error) console.warn('vantrel: saving to the browser\'s storage failed: ' + error);
+          if (!error && journalled === journalWrites) forgetJournal();
           resolve(!error);
         });
       });
     });
     return storing;
+  }
+
+  // IndexedDB answers only later, and a tab closed meanwhile may lose the store. So a
+  // durable save also writes the Documents folder at once into a journal in localStorage,
+  // which the browser has as soon as the call returns; the next visit puts it back if the
+  // IndexedDB store never finished.
+  var JOURNAL = 'vantrel-journal:' + DOCUMENTS;
+  var journalWrites = 0;
+
+  function documentsFiles() {
+    var FS = Module.FS;
+    var files = {};
+    FS.readdir(DOCUMENTS).forEach(function (name) {
+      if (name.charAt(0) === '.') return;  // ".", "..", a save's temporary file
+      var file = DOCUMENTS + '/' + name;
+      if (!FS.isFile(FS.stat(file).mode)) return;
+      var bytes = FS.readFile(file);
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      files[name] = btoa(text);
+    });
+    return files;
+  }
+
+  function journalDocuments() {
+    if (!storageWorks) return false;
+    try {
+      localStorage.setItem(JOURNAL, JSON.stringify(documentsFiles()));
+      ++journalWrites;
+      return true;
+    } catch (e) {
+      return false;  // no localStorage, or full: IndexedDB alone, a moment later
+    }
+  }
+
+  function forgetJournal() {
+    try { localStorage.removeItem(JOURNAL); } catch (e) { /* nothing kept there */ }
+  }
+
+  // A journal left by a visit whose last store did not finish: its files are the newest.
+  function replayJournal() {
+    var files = null;
+    try { files = JSON.parse(localStorage.getItem(JOURNAL) || 'null'); } catch (e) { files = null; }
+    if (!files || typeof files !== 'object') return;
+    var FS = Module.FS;
+    FS.mkdirTree(DOCUMENTS);
+    Object.keys(files).forEach(function (name) {
+      if (name.charAt(0) === '.' || name.indexOf('/') >= 0) return;
+      var text = atob(String(files[name]));
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      FS.writeFile(DOCUMENTS + '/' + name, bytes);
+    });
+    console.info('vantrel: the last save is back from the journal');
+    persist();
+  }
+
+  // A durable save (platform/web/page.cpp): the journal now, IndexedDB next. True when the
+  // files are in the browser's storage as this returns.
+  function storeNow() {
+    var journalled = journalDocuments();
+    persist();
+    return journalled;
   }
 
   function mountStorage() {
@@ -65,6 +133,11 @@
         sayNothingSaved(String(error && error.message || error));
       } else {
         storageWorks = true;
+        try {
+          replayJournal();
+        } catch (e) {
+          console.warn('vantrel: the save journal cannot be read: ' + e);
+        }
       }
       Module.removeRunDependency('storage');
     });
@@ -217,7 +290,7 @@
     },
     ended: function () { page.gameOver = true; persist(); },
     persist: persist,
-    storageWorks: function () { return storageWorks; },
+    storeNow: storeNow,
   };
 
   function takeString(pointer) {
