@@ -9,6 +9,10 @@
 #include <limits>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -196,8 +200,38 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
             std::int32_t r = a[0] * 256 + 32768, g = a[1] * 256 + 32768, b = a[2] * 256 + 32768;
             const std::int32_t dr = (a[3] - a[0]) * 256 / step, dg = (a[4] - a[1]) * 256 / step,
                                db = (a[5] - a[2]) * 256 / step;
-            for (Uint32* pixel = line + from; pixel < line + to;
-                 ++pixel, r += dr, g += dg, b += db) {
+            Uint32* pixel = line + from;
+#if defined(__SSE2__)
+            // Four pixels at a time: their four lights side by side, added with saturation.
+            if (to - from >= 4) {
+                auto lanes = [](std::int32_t start, std::int32_t delta) {
+                    return _mm_setr_epi32(start, start + delta, start + 2 * delta,
+                                          start + 3 * delta);
+                };
+                __m128i vr = lanes(r, dr), vg = lanes(g, dg), vb = lanes(b, db);
+                const __m128i rShift = _mm_cvtsi32_si128(f.Rshift);
+                const __m128i gShift = _mm_cvtsi32_si128(f.Gshift);
+                const __m128i bShift = _mm_cvtsi32_si128(f.Bshift);
+                const __m128i r4 = _mm_set1_epi32(dr * 4), g4 = _mm_set1_epi32(dg * 4),
+                              b4 = _mm_set1_epi32(db * 4);
+                for (; to - (pixel - line) >= 4; pixel += 4) {
+                    const __m128i light =
+                        _mm_or_si128(_mm_or_si128(_mm_sll_epi32(_mm_srli_epi32(vr, 16), rShift),
+                                                  _mm_sll_epi32(_mm_srli_epi32(vg, 16), gShift)),
+                                     _mm_sll_epi32(_mm_srli_epi32(vb, 16), bShift));
+                    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
+                                     _mm_adds_epu8(under, light));
+                    vr = _mm_add_epi32(vr, r4);
+                    vg = _mm_add_epi32(vg, g4);
+                    vb = _mm_add_epi32(vb, b4);
+                }
+                r = _mm_cvtsi128_si32(vr);
+                g = _mm_cvtsi128_si32(vg);
+                b = _mm_cvtsi128_si32(vb);
+            }
+#endif
+            for (; pixel < line + to; ++pixel, r += dr, g += dg, b += db) {
                 const Uint32 light = (Uint32(r >> 16) << f.Rshift) | (Uint32(g >> 16) << f.Gshift) |
                                      (Uint32(b >> 16) << f.Bshift);
                 *pixel = addSaturated(*pixel, light);
