@@ -357,3 +357,45 @@ TEST(StoreFile, AWriteCutShortLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copies of the game that loaded the same board, each recording one score and saving at the
+// same moment: the folder's lock lets each merge see the others' saves.
+TEST(StoreFile, CopiesSavingAtOnceLoseNoScore) {
+    GameDir dir;
+    writeText(dir.savedFile(), plist(arrayEntry("score", {"1"}) + arrayEntry("playerName", {"z"})));
+    const std::vector<std::string> names{"a", "b", "c", "d"};
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            vantrelAppDelegate app(dir.data());
+            app.readData();
+            app.applyDefaults();
+            race_rules::recordScore(app.arrScore(), app.arrPlayerName(), std::to_string(100 + i),
+                                    names[i]);
+            char c;
+            const bool started = read(go[0], &c, 1) == 0;  // every copy waits for the start
+            app.writeDataToFile();
+            _exit(started ? 0 : 1);
+        }
+        copies.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);  // the start: every copy saves now
+    for (pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Launched after(dir.data());
+    EXPECT_EQ(after.app.arrScore(), (std::vector<std::string>{"103", "102", "101", "100", "1"}));
+    EXPECT_EQ(after.app.arrPlayerName(), (std::vector<std::string>{"d", "c", "b", "a", "z"}));
+}
+
+}  // namespace
