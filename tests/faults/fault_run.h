@@ -73,6 +73,18 @@ struct FaultRun {
 
 using testgame::standardArgs;
 
+/// The standard arguments of a run in a window rather than headless: the virtual clock,
+/// dir/data as Documents, the source tree's resources and dir/script.txt.
+inline std::vector<std::string> windowedArgs(const testgame::GameDir& dir) {
+    return {"--fixed-step",
+            "--data-dir",
+            dir.data().string(),
+            "--resources",
+            VANTREL_TEST_RESOURCES,
+            "--script",
+            dir.path("script.txt").string()};
+}
+
 /// Starts the game under the fault and returns at once with its pid; finishFaulty waits.
 inline pid_t startFaulty(const testgame::GameDir& dir, std::string_view script,
                          const FaultOptions& options = {}) {

@@ -125,13 +125,7 @@ TEST(WindowResize, AnImpossibleSizeIsPutBackAndNotRemembered) {
 
     const faults::Rendezvous shown(dir.path("shown.fifo"));
     const faults::Rendezvous resized(dir.path("resized.fifo"));
-    const std::vector<std::string> args{"--fixed-step",
-                                        "--data-dir",
-                                        dir.data().string(),
-                                        "--resources",
-                                        VANTREL_TEST_RESOURCES,
-                                        "--script",
-                                        dir.path("script.txt").string()};
+    const std::vector<std::string> args = faults::windowedArgs(dir);
     const pid_t game =
         faults::startFaulty(dir,
                             "at 2.5 screenshot " + shown.name() + "\nat 2.6 screenshot " +

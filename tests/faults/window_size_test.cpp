@@ -43,13 +43,7 @@ TEST_P(RememberedWindow, IsTrustedOnlyWithinTheDisplayAndStaysInTheDataFolder) {
     testgame::GameDir dir;
     const fs::path file = dir.data() / "vantrel-window.txt";
     testgame::writeText(file, GetParam().remembered);
-    std::vector<std::string> args{"--fixed-step",
-                                  "--data-dir",
-                                  dir.data().string(),
-                                  "--resources",
-                                  VANTREL_TEST_RESOURCES,
-                                  "--script",
-                                  dir.path("script.txt").string()};
+    std::vector<std::string> args = faults::windowedArgs(dir);
     args.insert(args.end(), GetParam().flags.begin(), GetParam().flags.end());
     const faults::FaultRun run = faults::runFaulty(
         dir, "at 0.5 terminate\n",
