@@ -4,7 +4,8 @@
 // Checks, in order:
 //  1. the fixed run (tests/web/compare.script, seed 3) draws the menu and the race as the
 //     desktop's headless run of the same script does, within the tolerance below;
-//  2. a player's visit: the menu after the launch hold (scene, five buttons, music), PLAY
+//  2. a player's visit: the launch picture in the launch hold, which takes no input; the
+//     menu after it (scene, five buttons, music), PLAY
 //     tapped with a real mouse click where the letterbox puts it, a devicemotion tilt that
 //     moves the car the way it leans, the race paused while the page is hidden, a lost race
 //     and a name typed for the board; a finger's tap counted once;
@@ -175,7 +176,7 @@ function describe(result) {
          `${MEAN_TOLERANCE}/255, ${DIFFERENT_TOLERANCE * 100}%)`;
 }
 
-async function openPage(browser, query, viewport) {
+async function openPage(browser, query, viewport, duringHold = null) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
@@ -186,12 +187,18 @@ async function openPage(browser, query, viewport) {
       console.log(`page ${message.type()}: ${text}`);
     }
   });
-  return visit(page, query);
+  return visit(page, query, duringHold);
 }
 
-// Loads the page (again) in the same tab and waits for the game's first frame.
-async function visit(page, query) {
+// Loads the page (again) in the same tab and waits for the game's first frame; duringHold
+// runs once the game has launched, in its launch hold.
+async function visit(page, query, duringHold = null) {
   await page.goto(`${baseUrl}/index.html${query}`);
+  if (duringHold) {
+    await page.waitForFunction(() => window.vantrel && window.vantrel.page.launchedAt !== null,
+                               { timeout: 30000, polling: 20 });
+    await duringHold(page);
+  }
   await page.waitForFunction(() => window.vantrel && window.vantrel.page.firstFrameAt !== null,
                              { timeout: 30000, polling: 50 });
   // The full-screen button sits over the corner of the game; pictures are of the game.
@@ -254,15 +261,27 @@ async function main() {
 
     // 2. A player's visit.
     const started = Date.now();
-    const page = await openPage(browser, '?seed=5', VIEWPORT);
+    // In the hold the launch picture shows, and a tap where PLAY will be does nothing.
+    let shownInHold = null;
+    const page = await openPage(browser, '?seed=5', VIEWPORT, async (p) => {
+      shownInHold = await p.evaluate(() => {
+        const picture = document.querySelector('#launch img');
+        return !!picture && picture.complete && picture.naturalWidth > 0;
+      });
+      const point = pagePoint(129, 104);
+      await p.mouse.click(point.x, point.y);
+    });
+    check(shownInHold, 'the launch picture shows during the hold');
     const timing = await page.evaluate(() => window.vantrel.page);
     // Counted from the loop's start, which comes a little after the hold began.
     check(timing.firstFrameAt - timing.launchedAt >= 1900,
           'the launch hold lasts two seconds before the first frame',
           `${Math.round(timing.firstFrameAt - timing.launchedAt)} ms`);
+    await sleep(300);
     const menu = await dump(page);
     const buttons = allViews(menu.views).filter((v) => v.class === 'UIButton');
-    check(menu.scene === 'menu_screen' && buttons.length === 5, 'the menu shows five buttons',
+    check(menu.scene === 'menu_screen' && buttons.length === 5,
+          'the menu shows five buttons (a tap in the hold did nothing)',
           `${menu.scene}, ${buttons.map((b) => b.image).join(' ')}`);
     check(menu.audio.music === 'game+menu.mp3' && menu.audio.musicPlaying,
           'the menu music plays', JSON.stringify(menu.audio));
