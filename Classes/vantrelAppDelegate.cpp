@@ -65,6 +65,26 @@ struct StoreFile {
     std::optional<platform::PlistValue> dict;
 };
 
+/// onDisk with every row of now that before did not hold recorded into it, ranked and cut as
+/// the race end records a score. Each row of before accounts for one equal row of now.
+Board mergedBoard(Board onDisk, Board before, const Board& now) {
+    const std::size_t rows = std::min(now.scores.size(), now.names.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        bool known = false;
+        for (std::size_t j = 0; j < before.scores.size() && j < before.names.size(); ++j) {
+            if (before.scores[j] == now.scores[i] && before.names[j] == now.names[i]) {
+                before.scores.erase(before.scores.begin() + static_cast<std::ptrdiff_t>(j));
+                before.names.erase(before.names.begin() + static_cast<std::ptrdiff_t>(j));
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            race_rules::recordScore(onDisk.scores, onDisk.names, now.scores[i], now.names[i]);
+    }
+    return onDisk;
+}
+
 StoreFile readStoreFile(const std::filesystem::path& path) {
     StoreFile file;
     platform::FileProblem problem;
@@ -317,25 +337,10 @@ void vantrelAppDelegate::writeDataToFile() {
 
     // The board: the file's, with every row this copy recorded since it loaded or last saved
     // recorded into it again.
-    Board board = disk != nullptr ? boardOf(*disk) : Board{};
-    std::vector<std::string> before = baseline_ ? baseline_->arrScore : std::vector<std::string>{};
-    std::vector<std::string> beforeNames =
-        baseline_ ? baseline_->arrPlayerName : std::vector<std::string>{};
-    const std::size_t rows = std::min(arrScore_.size(), arrPlayerName_.size());
-    for (std::size_t i = 0; i < rows; ++i) {
-        bool known = false;
-        for (std::size_t j = 0; j < before.size() && j < beforeNames.size(); ++j) {
-            if (before[j] == arrScore_[i] && beforeNames[j] == arrPlayerName_[i]) {
-                // Each loaded row accounts for one row of ours.
-                before.erase(before.begin() + static_cast<std::ptrdiff_t>(j));
-                beforeNames.erase(beforeNames.begin() + static_cast<std::ptrdiff_t>(j));
-                known = true;
-                break;
-            }
-        }
-        if (!known)
-            race_rules::recordScore(board.scores, board.names, arrScore_[i], arrPlayerName_[i]);
-    }
+    Board board =
+        mergedBoard(disk != nullptr ? boardOf(*disk) : Board{},
+                    baseline_ ? Board{baseline_->arrScore, baseline_->arrPlayerName} : Board{},
+                    Board{arrScore_, arrPlayerName_});
 
     dict_ = platform::PlistValue::makeDict();
     dict_->set("selectedCarColor", platform::PlistValue::makeString(carcolor));
