@@ -117,6 +117,9 @@ row "crash race: processor median / p99, ms" \
   "$(field cpu_median_ms "$ct") / $(field cpu_p99_ms "$ct")" "-" 1
 row "crash race: processor p99 / median frame" "$crash_ratio" "<= 1.5" \
   "$(check "$crash_ratio <= 1.5")"
+burst_ratio="$(field burst_p99_over_median "$ct")"
+row "crash race: explosion frames p99 / median" \
+  "$burst_ratio" "<= 1.5" "$(check "$burst_ratio <= 1.5")"
 for f in "$fit1" "$fit15"; do
   level="$(field level "$f")"
   row "engine L$level: frame cost per 1000 sprites, us" "$(field slope_us_per_1000 "$f")" "-" 1
