@@ -77,11 +77,18 @@ build_libraries() {
   local work="$deps/work"
   rm -rf "$work" "$prefix"
   mkdir -p "$work/apt/sources.list.d" "$work/apt/lists/partial" "$work/src"
-  # deb-src lines for the machine's own Debian archives, in a folder of our own.
-  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-    >"$work/apt/sources.list.d/debian.sources"
+  # deb-src lines for the machine's own Debian archives, in a folder of our own (the
+  # machine's sources are only read).
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      >"$work/apt/sources.list.d/debian.sources"
+  else
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$work/apt/sources.list.d/debian.list"
+  fi
+  mkdir -p "$work/apt/cache/archives/partial"
   local apt=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/sources.list.d"
-             -o "Dir::State::Lists=$work/apt/lists" -o Debug::NoLocking=1)
+             -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+             -o Debug::NoLocking=1)
   say "fetching the source packages: ${sources[*]}"
   apt-get "${apt[@]}" -qq update
   (cd "$work/src" && apt-get "${apt[@]}" -qq source --download-only "${sources[@]}" 2>&1 |
