@@ -8,7 +8,8 @@
 //     menu after it (scene, five buttons, music), PLAY
 //     tapped with a real mouse click where the letterbox puts it, a devicemotion tilt that
 //     moves the car the way it leans, the race paused while the page is hidden, a lost race
-//     and a name typed for the board; a finger's tap counted once;
+//     the vibration motor at each crash, a name typed for the board; a finger's tap counted
+//     once;
 //  3. the page loaded again right after, with the same profile, the first store of the name
 //     in IndexedDB never having finished: the name is in the store, and on the board after
 //     the next race;
@@ -178,6 +179,11 @@ function describe(result) {
 
 async function openPage(browser, query, viewport, duringHold = null) {
   const page = await browser.newPage();
+  // The vibration motor, as the page reaches it.
+  await page.evaluateOnNewDocument(() => {
+    window.vibrations = [];
+    navigator.vibrate = (ms) => { window.vibrations.push(ms); return true; };
+  });
   await page.setViewport(viewport);
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   page.on('console', (message) => {
@@ -338,6 +344,9 @@ async function main() {
     await lean(page, -0.8);
     await loseRace(page, 'Ann', true);
     const board = await dump(page);
+    const buzzes = await page.evaluate(() => window.vibrations);
+    check(board.vibrations > 0 && buzzes.length === board.vibrations,
+          'every crash runs the vibration motor', `${buzzes.length} of ${board.vibrations}`);
     check(board.store.arrPlayerName.includes('Ann'), 'the name is in the store',
           JSON.stringify(board.store.arrPlayerName));
     const figures = await page.evaluate(() => window.vantrel.frameFigures());
