@@ -138,7 +138,7 @@ public:
     /// Schedules the timer `selector` with its interval (per frame for "tick").
     void startTimer(std::string_view selector);
     void stopTimer(std::string_view selector);
-    /// A delayed call of the operation `selector` (performSelector:withObject:afterDelay:).
+    /// A delayed call of the operation `selector`, `delay` seconds from now.
     void later(std::string_view selector, double delay);
     void cancelLater(std::string_view selector);
 

@@ -124,7 +124,7 @@ void HelloWorld::collectBullets() {
     vibrate();
     playEffect("beep.mp3");
     setIsTouchEnabled(true);
-    addSun(kBulletBoxSun, {37.5f, winSize().height - 11});
+    addSun(kBulletBoxSun, hud().bulletGlow);
     later("bulletglow", 0.512);
 }
 

@@ -73,29 +73,25 @@ void choosecar::actionNextPrevious(views::UIControl* sender) {
 }
 
 void choosecar::goToNextCar() {
-    if (!myview)
-        return;
-    const int shown = carOnShow();
-    if (shown == 0) {
-        showCar(1);
-        btnPre->setEnabled(true);
-    } else if (shown == 1) {
-        showCar(2);
-        btnNext->setEnabled(false);
-    }
+    pageBy(1);
 }
 
 void choosecar::goToPreviousCar() {
+    pageBy(-1);
+}
+
+void choosecar::pageBy(int step) {
     if (!myview)
         return;
     const int shown = carOnShow();
-    if (shown == 2) {
-        showCar(1);
-        btnNext->setEnabled(true);
-    } else if (shown == 1) {
-        showCar(0);
-        btnPre->setEnabled(false);
-    }
+    const int next = shown + step;
+    const int last = static_cast<int>(arrCar.size()) - 1;
+    if (shown < 0 || next < 0 || next > last)
+        return;
+    showCar(next);
+    // An arrow is off where it has no car left to page to.
+    btnPre->setEnabled(next > 0);
+    btnNext->setEnabled(next < last);
 }
 
 void choosecar::choosecarTapped(views::UIControl*) {

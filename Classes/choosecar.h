@@ -35,6 +35,8 @@ private:
     /// it shows none of them.
     int carOnShow() const;
     void showCar(int position);
+    /// Shows the car `step` places on in arrCar, if there is one, and sets the arrows.
+    void pageBy(int step);
     void leave();
 
     std::vector<std::string> arrCar;

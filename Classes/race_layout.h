@@ -37,6 +37,8 @@ struct HudLayout {
     platform::Point crashLights;
     platform::Point scoreLabel;
     platform::Point fuelGauge;
+    /// The glow over the bullet gauge when a bullet box is collected.
+    platform::Point bulletGlow;
 };
 
 /// The top bar's places in a window of width w and height h.
@@ -48,6 +50,7 @@ inline HudLayout hudLayout(float w, float h) {
         .crashLights = {130, h - 12},
         .scoreLabel = {182, h - 13},
         .fuelGauge = {w - 47.5f, h - 11},
+        .bulletGlow = {37.5f, h - 11},
     };
 }
 

@@ -57,31 +57,24 @@ bool setscreen::init() {
     Volume_Slider->setThumbImage(thumb, views::UIControlState::Highlighted);
     myview->addSubview(Volume_Slider);
 
-    auto volumeAction = [this](views::UIControl*) { actionOfVolumeButton(); };
-    btnVolumeOn = customButton({{25, 105}, {174, 23}}, "", volumeAction);
-    myview->addSubview(btnVolumeOn);
-    btnVolumeOnImage = customButton({{218, 100}, {32, 32}}, "", volumeAction);
-    myview->addSubview(btnVolumeOnImage);
-    if (sound == "YES") {
-        give(btnVolumeOn, "sound_on.png");
-        give(btnVolumeOnImage, "on_icon.png");
-    } else if (sound == "NO") {
-        give(btnVolumeOn, "sound_off.png");
-        give(btnVolumeOnImage, "off_icon.png");
-    }
-
-    auto vibrateAction = [this](views::UIControl*) { actionOfVibrateButton(); };
-    btnVibrateOn = customButton({{25, 250}, {229, 29}}, "", vibrateAction);
-    myview->addSubview(btnVibrateOn);
-    btnVibrateOnImage = customButton({{260, 249}, {32, 32}}, "", vibrateAction);
-    myview->addSubview(btnVibrateOnImage);
-    if (vibration == "YES") {
-        give(btnVibrateOn, "vibration_on.png");
-        give(btnVibrateOnImage, "on_icon.png");
-    } else if (vibration == "NO") {
-        give(btnVibrateOn, "vibration_off.png");
-        give(btnVibrateOnImage, "off_icon.png");
-    }
+    // A switch is a picture naming it and an on/off icon beside it; both toggle it, and both
+    // show what is stored (neither picture for a value other than "YES" or "NO").
+    auto addSwitch = [this](platform::Rect labelFrame, platform::Rect iconFrame,
+                            void (setscreen::*toggle)(), std::shared_ptr<views::UIButton>& label,
+                            std::shared_ptr<views::UIButton>& icon, const char* name,
+                            const std::string& stored) {
+        auto action = [this, toggle](views::UIControl*) { (this->*toggle)(); };
+        label = customButton(labelFrame, "", action);
+        myview->addSubview(label);
+        icon = customButton(iconFrame, "", action);
+        myview->addSubview(icon);
+        if (stored == "YES" || stored == "NO")
+            showSwitch(label, icon, name, stored == "YES");
+    };
+    addSwitch({{25, 105}, {174, 23}}, {{218, 100}, {32, 32}}, &setscreen::actionOfVolumeButton,
+              btnVolumeOn, btnVolumeOnImage, "sound", sound);
+    addSwitch({{25, 250}, {229, 29}}, {{260, 249}, {32, 32}}, &setscreen::actionOfVibrateButton,
+              btnVibrateOn, btnVibrateOnImage, "vibration", vibration);
 
     myview->addSubview(customButton({{123, 315}, {74, 27}}, "ok_button.png",
                                     [this](views::UIControl* sender) { btnOkTapped(sender); }));
@@ -99,6 +92,18 @@ void setscreen::give(const std::shared_ptr<views::UIButton>& button, const std::
     button->setBackgroundImage(views::UIImage::imageNamed(image), views::UIControlState::Normal);
 }
 
+void setscreen::showSwitch(const std::shared_ptr<views::UIButton>& label,
+                           const std::shared_ptr<views::UIButton>& icon, const std::string& name,
+                           bool on) {
+    give(label, name + (on ? "_on.png" : "_off.png"));
+    give(icon, on ? "on_icon.png" : "off_icon.png");
+}
+
+bool setscreen::showsOn(const std::shared_ptr<views::UIButton>& label,
+                        const std::shared_ptr<views::UIButton>& icon, const std::string& name) {
+    return shows(label, name + "_on.png") || shows(icon, "on_icon.png");
+}
+
 void setscreen::sliderAction(views::UIControl*) {
     if (!myview || app == nullptr)
         return;
@@ -113,15 +118,12 @@ void setscreen::sliderAction(views::UIControl*) {
 void setscreen::actionOfVolumeButton() {
     if (!myview || app == nullptr)
         return;
-    const bool soundOn =
-        shows(btnVolumeOn, "sound_on.png") || shows(btnVolumeOnImage, "on_icon.png");
-    if (soundOn) {
+    if (showsOn(btnVolumeOn, btnVolumeOnImage, "sound")) {
         app->setSswitch("NO");
         Volume_Slider->setUserInteractionEnabled(false);
         if (audio().isBackgroundMusicPlaying())
             audio().stopBackgroundMusic();
-        give(btnVolumeOn, "sound_off.png");
-        give(btnVolumeOnImage, "off_icon.png");
+        showSwitch(btnVolumeOn, btnVolumeOnImage, "sound", false);
     } else {
         if (!audio().isBackgroundMusicPlaying()) {
             audio().playBackgroundMusic(kTrack, true);
@@ -129,8 +131,7 @@ void setscreen::actionOfVolumeButton() {
         }
         app->setSswitch("YES");
         Volume_Slider->setUserInteractionEnabled(true);
-        give(btnVolumeOn, "sound_on.png");
-        give(btnVolumeOnImage, "on_icon.png");
+        showSwitch(btnVolumeOn, btnVolumeOnImage, "sound", true);
     }
     app->saveChanges();
 }
@@ -138,17 +139,9 @@ void setscreen::actionOfVolumeButton() {
 void setscreen::actionOfVibrateButton() {
     if (!myview || app == nullptr)
         return;
-    const bool vibrationOn =
-        shows(btnVibrateOn, "vibration_on.png") || shows(btnVibrateOnImage, "on_icon.png");
-    if (vibrationOn) {
-        app->setVswitch("NO");
-        give(btnVibrateOn, "vibration_off.png");
-        give(btnVibrateOnImage, "off_icon.png");
-    } else {
-        app->setVswitch("YES");
-        give(btnVibrateOn, "vibration_on.png");
-        give(btnVibrateOnImage, "on_icon.png");
-    }
+    const bool on = showsOn(btnVibrateOn, btnVibrateOnImage, "vibration");
+    app->setVswitch(on ? "NO" : "YES");
+    showSwitch(btnVibrateOn, btnVibrateOnImage, "vibration", !on);
     app->saveChanges();
 }
 

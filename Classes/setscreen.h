@@ -34,6 +34,14 @@ private:
     void describeScreenFields(engine::NodeFieldVisitor& visitor) const override;
     static bool shows(const std::shared_ptr<views::UIButton>& button, const std::string& image);
     static void give(const std::shared_ptr<views::UIButton>& button, const std::string& image);
+    /// A switch's two buttons showing it on or off: the picture `<name>_on.png` or
+    /// `<name>_off.png` and the on or off icon.
+    static void showSwitch(const std::shared_ptr<views::UIButton>& label,
+                           const std::shared_ptr<views::UIButton>& icon, const std::string& name,
+                           bool on);
+    /// The switch shows on: either of its buttons says so.
+    static bool showsOn(const std::shared_ptr<views::UIButton>& label,
+                        const std::shared_ptr<views::UIButton>& icon, const std::string& name);
 
     std::shared_ptr<views::UIButton> btnVolumeOn;
     std::shared_ptr<views::UIButton> btnVolumeOnImage;

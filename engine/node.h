@@ -83,7 +83,7 @@ public:
     void schedule(const std::string& selector, double interval, std::function<void(float)> fn);
     void unschedule(const std::string& selector);
     void unscheduleAllSelectors();
-    /// Calls fn once, `delay` seconds from now (performSelector:withObject:afterDelay:).
+    /// Calls fn once, `delay` seconds from now.
     void performSelectorAfterDelay(const std::string& selector, double delay,
                                    std::function<void()> fn);
     void cancelDelayedCalls();

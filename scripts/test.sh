@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test twice: a normal build, and one with
-# AddressSanitizer + UndefinedBehaviorSanitizer; checks the layer rules and the format; runs
-# each fuzzer briefly. Ends with one line counting the tests that passed.
+# AddressSanitizer + UndefinedBehaviorSanitizer; checks the layer rules and the format; builds
+# the Debian package and checks it; runs each fuzzer briefly; builds the browser version and
+# plays it in headless Chromium. Ends with one line counting the tests that passed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
