@@ -87,8 +87,7 @@ public:
     void performSelectorAfterDelay(const std::string& selector, double delay,
                                    std::function<void()> fn);
     void cancelDelayedCalls();
-    /// Cancels the pending delayed calls of one name
-    /// (cancelPreviousPerformRequestsWithTarget:selector:object:).
+    /// Cancels the pending delayed calls of one name.
     void cancelDelayedCall(const std::string& selector);
 
     /// Stops actions, unschedules timers and cancels delayed calls of this node and all of

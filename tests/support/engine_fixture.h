@@ -3,7 +3,7 @@
 // the real fonts, the source tree's Resources/, and a director stepped by virtual time.
 //
 //   class MyTest : public vantrel::test::EngineFixture {};
-//   TEST_F(MyTest, Slides) { auto scene = runScene(); ...; stepFrames(60); }
+//   TEST_F(MyTest, Slides) { auto layer = runLayer(); ...; stepFrames(60); }
 //
 // Each test gets a fresh director; it is purged (every scene, timer and action with it)
 // before the display closes.
