@@ -376,7 +376,9 @@ async function main() {
     const settings = await waitForDump(phone, 'a touch on SETTINGS opens the settings',
                                        (d) => d.scene === 'setscreen');
     const soundBefore = settings.store.sswitch;
-    await touchAt(allViews(settings.views).find((v) => v.frame[0] === 218));
+    // The sound switch is the upper of the two on/off switches.
+    const switches = allViews(settings.views).filter((v) => /^(on|off)_icon/.test(v.image || ''));
+    await touchAt(switches.sort((a, b) => a.frame[1] - b.frame[1])[0]);
     await sleep(300);
     const soundAfter = (await dump(phone)).store.sswitch;
     check(soundBefore !== soundAfter, 'one touch flips the sound switch once',
