@@ -230,14 +230,23 @@ void UIWindow::handleKey(Key key) {
             auto keep = field->weak_from_this().lock();
             if (key == Key::Backspace)
                 field->deleteBackward();
-            else if (key == Key::Return)
+            else if (key == Key::Return) {
                 field->returnPressed();
-            else
+                // Typing done with the keyboard: the ring shows the button the next Return takes.
+                if (!field->isFirstResponder())
+                    ringVisible_ = true;
+            } else {
                 field->focusedKey(key);
+            }
             return;
         }
         if (key == Key::Return || key == Key::Space || key == Key::GamepadA) {
-            alert->pressButton(alert->keyButton());
+            // As on the screens, a press with no ring shown only shows which button it would
+            // take: a Space still meant for firing never answers a question unseen.
+            if (ringVisible_)
+                alert->pressButton(alert->keyButton());
+            else
+                ringVisible_ = true;
         } else if (key == Key::Left || key == Key::Up || key == Key::ShiftTab) {
             alert->setKeyButton(alert->keyButton() - 1);
             ringVisible_ = true;
@@ -358,6 +367,9 @@ void UIWindow::presentAlert(std::shared_ptr<UIAlertView> alert) {
         return;
     alert->setVisible(true);
     alerts_.push_back(std::move(alert));
+    // A dialogue opens with no ring, whatever the screen beneath showed: the ring the player
+    // left on the menu would otherwise stand on its last button, ready for the next Space.
+    ringVisible_ = false;
 }
 
 void UIWindow::dismissAlert(UIAlertView* alert) {

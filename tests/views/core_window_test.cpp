@@ -200,7 +200,7 @@ TEST_F(WindowTest, KeysChooseAnAlertsButton) {
         std::vector<Key> keys;
         int pressed;
     } cases[] = {
-        {{Key::Return}, 1},                       // starts on the last button
+        {{Key::Return, Key::Return}, 1},          // the first shows the ring on the last button
         {{Key::Left, Key::Return}, 0},            // YES
         {{Key::Left, Key::Left, Key::Space}, 0},  // stops at the first
         {{Key::Tab, Key::GamepadA}, 1},           // stops at the last
@@ -248,6 +248,9 @@ TEST_F(WindowTest, AnAlertTakesNoKeysForItsFirstHalfSecond) {
     EXPECT_TRUE(bottom_->keys.empty());
     clock_->advance(0.051);  // 0.5 s
     key(Key::Space);
+    EXPECT_TRUE(recorder->clicked.empty()) << "the first press only shows the ring";
+    EXPECT_TRUE(window_->isFocusRingVisible());
+    key(Key::Space);
     EXPECT_EQ(recorder->clicked, std::vector<int>{1});
 
     // Each alert counts from its own showing; a tap needs no wait.
@@ -258,6 +261,26 @@ TEST_F(WindowTest, AnAlertTakesNoKeysForItsFirstHalfSecond) {
     tap(yes.minX() + 10, yes.minY() + 10);
     EXPECT_EQ(recorder->clicked, (std::vector<int>{1, 0}));
     EXPECT_EQ(window_->topmostAlert(), nullptr);
+}
+
+// A keyboard player starts the race from the menu with the ring on PLAY; the ring must not
+// come back on the score question's last button, where the next Space would answer NO.
+TEST_F(WindowTest, AnAlertOpensWithNoRingWhateverTheScreenShowed) {
+    addButton("p", {{110, 20}, {100, 40}});
+    key(Key::Space);
+    ASSERT_TRUE(window_->isFocusRingVisible());
+    auto recorder = std::make_shared<Recorder>();
+    auto alert = views::UIAlertView::create("Score", "Do you want to post your Score", recorder,
+                                            {"YES", "NO"});
+    screen_->addSubview(alert);
+    alert->show();
+    EXPECT_FALSE(window_->isFocusRingVisible());
+    clock_->advance(views::UIAlertView::kKeyDelay);
+    key(Key::Space);
+    EXPECT_TRUE(recorder->clicked.empty());
+    EXPECT_EQ(pressed_, "");
+    key(Key::Return);
+    EXPECT_EQ(recorder->clicked, std::vector<int>{1});
 }
 
 TEST_F(WindowTest, ADestroyedFieldStopsBeingFirstResponder) {
