@@ -221,6 +221,8 @@ void Director::frameUpdate(double dt) {
         Layer* layer = scene->mainLayer();
         if (layer && layer->isAccelerometerEnabled() && views::UIApplication::exists()) {
             const float x = views::UIApplication::sharedApplication().events().tiltX(dt);
+            framesTiltHeld_ = x == lastTilt_ ? framesTiltHeld_ + 1 : 1;
+            lastTilt_ = x;
             layer->accelerometerDidAccelerate({x, 0, -1});
         }
     }
@@ -236,11 +238,19 @@ double Director::secondsUntilNextFrame() const {
     if (paused_)
         return std::numeric_limits<double>::infinity();
     const Layer* layer = runningLayer();
-    if (layer && layer->isAccelerometerEnabled())
-        return 0;  // the tilt is read every frame
+    if (layer && layer->isAccelerometerEnabled() && !tiltAtRest())
+        return 0;  // the tilt is read every frame while it moves
     if (actions_.hasRunningActions())
         return 0;
     return scheduler_.secondsUntilNextCall();
+}
+
+bool Director::tiltAtRest() const {
+    // Half a second of one reading lets any smoothing of it settle; after that only an event
+    // (a key, a pad's stick) can change the tilt, and an event wakes the frame loop.
+    constexpr int kSettleFrames = 30;
+    return framesTiltHeld_ >= kSettleFrames && views::UIApplication::exists() &&
+           views::UIApplication::sharedApplication().events().tiltHoldsStill();
 }
 
 void Director::frameLoopSlept(double seconds) {

@@ -136,6 +136,8 @@ private:
     explicit Director(EngineServices services);
     /// Stops and releases the running and the pending scene (end, purge, destruction).
     void releaseScenes();
+    /// The running layer's tilt has held one reading long enough that no frame is needed for it.
+    bool tiltAtRest() const;
 
     EngineServices services_;
 
@@ -147,6 +149,10 @@ private:
     bool paused_ = false;
     bool nextDeltaZero_ = false;
     bool attached_ = false;
+    // The tilt last told to the layer and how many frames it has held: a layer's own
+    // smoothing of it settles within a few frames, after which a still screen may rest.
+    float lastTilt_ = 0;
+    int framesTiltHeld_ = 0;
     Scheduler scheduler_;
     ActionManager actions_;
     std::unique_ptr<TextureCache> textures_;

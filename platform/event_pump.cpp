@@ -419,8 +419,8 @@ float EventPump::tiltX(double dt) {
             kKeyTilt * (static_cast<float>(rightHeld_) - static_cast<float>(leftHeld_));
         const float k = static_cast<float>(1 - std::exp(-dt / kKeyTiltEasing));
         keyTilt_ += (target - keyTilt_) * k;
-        if (target == 0 && std::abs(keyTilt_) < 1e-4f)
-            keyTilt_ = 0;
+        if (std::abs(target - keyTilt_) < 1e-4f)
+            keyTilt_ = target;
     }
     if (override_)
         return *override_;
@@ -447,6 +447,16 @@ float EventPump::tiltX(double dt) {
         }
     }
     return keyTilt_;
+}
+
+bool EventPump::tiltHoldsStill() const {
+    if (override_)
+        return true;
+    if (deviceTiltX() || sensor_ || !sensorTried_)
+        return false;
+    const float target =
+        kKeyTilt * (static_cast<float>(rightHeld_) - static_cast<float>(leftHeld_));
+    return keyTilt_ == target;
 }
 
 void EventPump::startTextInput() {

@@ -38,6 +38,10 @@ public:
     float tiltX(double dt);
     /// Scripts set a fixed tilt that wins over every device; nullopt gives the devices back.
     void setTiltOverride(std::optional<float> x) { override_ = x; }
+    /// True while the tilt can change only with an event that wakes waitForEvent: no motion
+    /// sensor is polled and the arrow-key tilt has finished easing. A still frame loop may
+    /// then rest instead of reading the same tilt again.
+    bool tiltHoldsStill() const;
 
     void startTextInput();
     void stopTextInput();

@@ -234,6 +234,32 @@ TEST_F(DirectorInAppTest, AttachedDirectorIsDrivenByTheFrameLoopAndGetsTouchesAn
     EXPECT_TRUE(window->subviews().empty());
 }
 
+TEST_F(DirectorInAppTest, ATiltThatHoldsStillLetsTheFrameLoopRest) {
+    auto& director = engine::Director::sharedDirector();
+    ASSERT_TRUE(director.attachInWindow(*window));
+    auto layer = std::make_shared<CountingLayer>();
+    layer->setIsAccelerometerEnabled(true);
+    director.runWithScene(sceneWith(layer));
+    const double never = std::numeric_limits<double>::infinity();
+    auto& events = app_->events();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) director.frameUpdate(1.0 / 60);
+    };
+
+    frames(1);
+    EXPECT_EQ(director.secondsUntilNextFrame(), 0);  // a new reading
+    events.setTiltOverride(0.2f);
+    frames(29);  // half a second for a layer's smoothing of it to settle
+    EXPECT_EQ(director.secondsUntilNextFrame(), 0);
+    frames(1);
+    EXPECT_EQ(director.secondsUntilNextFrame(), never);  // only an event can change it now
+    events.setTiltOverride(-0.2f);
+    frames(1);
+    EXPECT_EQ(director.secondsUntilNextFrame(), 0);
+    EXPECT_EQ(layer->tilts, 32);
+    events.setTiltOverride(std::nullopt);
+}
+
 TEST_F(DirectorInAppTest, APausedScreenIsDrawnDimmedWithTheWordPausedOverEverything) {
     auto& director = engine::Director::sharedDirector();
     ASSERT_TRUE(director.attachInWindow(*window));
