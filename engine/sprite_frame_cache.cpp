@@ -82,8 +82,4 @@ std::shared_ptr<SpriteFrame> SpriteFrameCache::spriteFrameByName(const std::stri
     return it == frames_.end() ? nullptr : it->second;
 }
 
-void SpriteFrameCache::removeSpriteFrames() {
-    frames_.clear();
-}
-
 }  // namespace engine

@@ -24,7 +24,6 @@ public:
     bool addSpriteFramesWithFile(const std::string& plistName);
     /// Null when no atlas loaded so far has that frame.
     std::shared_ptr<SpriteFrame> spriteFrameByName(const std::string& name) const;
-    void removeSpriteFrames();
     std::size_t count() const { return frames_.size(); }
 
 private:
