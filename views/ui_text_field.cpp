@@ -5,6 +5,7 @@
 
 #include "views/ui_alert_view.h"
 #include "views/ui_application.h"
+#include "views/ui_label.h"
 #include "views/ui_window.h"
 
 namespace views {
@@ -196,12 +197,16 @@ bool UITextField::touchesEnded(const std::vector<UITouch>& touches) {
     return true;
 }
 
-std::string UITextField::visibleTail(float width, float pixelScale) const {
+std::string UITextField::visibleText(float width, float pixelScale, bool editing) const {
+    if (!UIApplication::exists())
+        return editing ? lastCodePoints(text_, 64) : text_;
+    platform::FontLibrary& fonts = UIApplication::sharedApplication().fonts();
+    if (!editing)  // at rest a field reads from the start, as a label does
+        return UILabel::fittedText(text_, width, [&](const std::string& t) {
+            return fonts.measureText(t, font_.name, font_.size, pixelScale).width;
+        });
     // Only the end of a long text can show; measuring a few dozen code points instead of
     // all of them keeps a very long name as cheap as a short one.
-    if (!UIApplication::exists())
-        return lastCodePoints(text_, 64);
-    platform::FontLibrary& fonts = UIApplication::sharedApplication().fonts();
     for (std::size_t n = 32;; n *= 2) {
         std::string tail = lastCodePoints(text_, n);
         if (tail.size() == text_.size() || n >= kMaxTailCodePoints)
@@ -231,16 +236,17 @@ void UITextField::drawSelf(platform::Renderer& renderer, platform::Point origin)
     const float right = box.maxX() - (clear ? kClearMargin + kClearButton + 4 : kPadding);
     const float width = std::max(0.0f, right - left);
 
-    // What to show: the text's tail, or the placeholder in grey.
+    // What to show: the text (its tail while typing), or the placeholder in grey.
     std::string shown;
     platform::Color4B colour = textColor_.toColor4B();
     if (!text_.empty()) {
-        if (tailFor_ != text_ || tailWidth_ != width) {
-            tail_ = visibleTail(width, renderer.pixelScale());
-            tailFor_ = text_;
-            tailWidth_ = width;
+        if (visibleFor_ != text_ || visibleWidth_ != width || visibleEditing_ != editing) {
+            visible_ = visibleText(width, renderer.pixelScale(), editing);
+            visibleFor_ = text_;
+            visibleWidth_ = width;
+            visibleEditing_ = editing;
         }
-        shown = tail_;
+        shown = visible_;
     } else {
         shown = placeholder_;
         colour = kPlaceholder;

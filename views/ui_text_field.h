@@ -90,8 +90,9 @@ private:
     /// The window the field is on: its own, or the key window while the alert holding it
     /// shows (a showing alert need not be in the view tree).
     UIWindow* hostWindow() const;
-    /// The text drawn: the tail of text_ that fills the field (the part being typed).
-    std::string visibleTail(float width, float pixelScale) const;
+    /// The text drawn: while editing, the tail of text_ that fills the field (the part being
+    /// typed); otherwise its start, cut with an ellipsis when it does not fit.
+    std::string visibleText(float width, float pixelScale, bool editing) const;
 
     std::string text_;
     std::string placeholder_;
@@ -112,10 +113,11 @@ private:
     UIFont textureFont_;
     UIColor textureColor_;
     float textureScale_ = 0;
-    // The tail chosen for text_ at a width, kept until either changes.
-    std::string tailFor_;
-    float tailWidth_ = -1;
-    std::string tail_;
+    // The part of text_ chosen for a width and editing state, kept until one changes.
+    std::string visibleFor_;
+    float visibleWidth_ = -1;
+    bool visibleEditing_ = false;
+    std::string visible_;
     std::shared_ptr<platform::Texture> clearGlyph_;
 };
 

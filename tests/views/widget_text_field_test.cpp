@@ -149,6 +149,33 @@ TEST_F(TextFieldTest, TenThousandCharactersAreKeptWholeAndTheirEndIsShown) {
     EXPECT_EQ(dumpOf(*field_).get<std::string>("text"), typed);
 }
 
+// At rest a long name reads from its start, cut with an ellipsis, as a label does; while it is
+// typed the field shows its end.
+TEST_F(TextFieldTest, ALongTextAtRestShowsItsStartAndWhileTypedItsEnd) {
+    const std::string name = "Maximilian Alexander Wolfeschlegelsteinhausen";
+    auto leftHalf = [&] {
+        auto pixels = drawAndRead();
+        std::vector<std::uint8_t> reds;
+        for (int y = 122; y < 148; ++y)
+            for (int x = 52; x < 150; ++x) reds.push_back(at(pixels, x, y).r);
+        return reds;
+    };
+    ASSERT_TRUE(field_->resignFirstResponder());
+    field_->setText("Maximilian");
+    const auto start = leftHalf();
+    field_->setText(name);
+    EXPECT_EQ(leftHalf(), start) << "at rest the name's start shows";
+    auto pixels = drawAndRead();
+    bool filled = false;  // to the field's end, where the ellipsis stands
+    for (int y = 122; y < 148; ++y)
+        for (int x = 230; x < 268; ++x) filled |= at(pixels, x, y).r < 80;
+    EXPECT_TRUE(filled);
+
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    EXPECT_NE(leftHalf(), start) << "while typing its end shows";
+    EXPECT_EQ(field_->text(), name);
+}
+
 TEST_F(TextFieldTest, PlaceholderIsGreyAndTypedTextIsTheTextColour) {
     auto pixels = drawAndRead();
     bool grey = false, dark = false;
