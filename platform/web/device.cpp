@@ -1,5 +1,6 @@
 #include "platform/device.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cmath>
@@ -31,6 +32,14 @@ bool deviceVibrate(int milliseconds) {
 /// The page's devicemotion reading, already turned into the game's tilt: g, positive with the
 /// right side down, in the screen's portrait frame.
 extern "C" EMSCRIPTEN_KEEPALIVE void vantrel_page_motion(float tiltX) {
-    if (std::isfinite(tiltX))
-        platform::motionReading() = tiltX;
+    if (!std::isfinite(tiltX))
+        return;
+    if (!platform::motionReading()) {
+        // The first reading: a loop resting on a still tilt must look again (an event the
+        // pump lets pass wakes it).
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
+    platform::motionReading() = tiltX;
 }
