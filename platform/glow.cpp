@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -49,14 +50,86 @@ private:
     std::array<float, kSize + 2> table_{};
 };
 
-/// Adds each byte of b to the byte of a in the same place, stopping at 255 (b's alpha byte is 0,
-/// so a's alpha stays): two bytes at a time in 16-bit lanes, whose ninth bit says it overflowed.
-Uint32 addSaturated(Uint32 a, Uint32 b) {
-    Uint32 even = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
-    Uint32 odd = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
-    even |= ((even >> 8) & 0x00010001u) * 0xFFu;
-    odd |= ((odd >> 8) & 0x00010001u) * 0xFFu;
-    return (even & 0x00FF00FFu) | ((odd & 0x00FF00FFu) << 8);
+/// The light of one row of pixels, four 16-bit lanes a pixel (8.8 fixed point) in the byte
+/// order of the target, and the stretch [from, to) of it that is lit.
+struct LightRow {
+    explicit LightRow(int width) : width(width), light(static_cast<std::size_t>(width) * 4, 0) {}
+
+    /// From a row of nodes (three channels each, 8.8), step pixels apart, the first at pixel 0:
+    /// the light steps by the same amount each pixel between two nodes.
+    void spread(const std::int32_t* nodes, int count, int step, const int (&lanes)[3]) {
+        from = width;
+        to = 0;
+        for (int i = 0; i + 1 < count; ++i) {
+            const std::int32_t* a = nodes + static_cast<std::ptrdiff_t>(i) * 3;
+            const int start = i * step;
+            const int end = std::min(start + step, width);
+            if (start >= end)
+                break;
+            std::uint16_t* out = &light[static_cast<std::size_t>(start) * 4];
+            if ((a[0] | a[1] | a[2] | a[3] | a[4] | a[5]) == 0) {
+                std::fill(out, out + (end - start) * 4, std::uint16_t{0});
+                continue;
+            }
+            from = std::min(from, start);
+            to = std::max(to, end);
+            for (int c = 0; c < 3; ++c) {
+                // In 16.16 (light times 256) so the steps keep their fraction.
+                std::int32_t v = a[c] * 256;
+                const std::int32_t dv = (a[c + 3] - a[c]) * 256 / step;
+                std::uint16_t* o = out + lanes[c];
+                for (int x = start; x < end; ++x, v += dv, o += 4)
+                    *o = static_cast<std::uint16_t>(v >> 8);
+            }
+        }
+    }
+
+    int width;
+    std::vector<std::uint16_t> light;
+    int from = 0, to = 0;
+};
+
+/// Adds to the pixels [from, to) of a line the blend of two rows of light, lower's weight w
+/// (0 to 255, in 256ths), rounded to whole bytes and added with saturation.
+void blendRows(const LightRow& upper, const LightRow& lower, int w, int from, int to,
+               Uint32* line) {
+    const std::uint16_t* a = upper.light.data();
+    const std::uint16_t* b = lower.light.data();
+    // (a (256 - w) + b w) / 256, each term rounded down, both weights as 16-bit fractions.
+    const std::uint32_t wa = static_cast<std::uint32_t>(256 - w) << 8;
+    const std::uint32_t wb = static_cast<std::uint32_t>(w) << 8;
+    int x = from;
+#if defined(__SSE2__)
+    // Four pixels at a time: two registers of light, packed to bytes and added.
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i va = _mm_set1_epi16(static_cast<short>(wa));
+    const __m128i vb = _mm_set1_epi16(static_cast<short>(wb));
+    auto blend = [&](int at) {
+        const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at * 4));
+        if (w == 0)
+            return _mm_srli_epi16(_mm_add_epi16(top, half), 8);
+        const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at * 4));
+        const __m128i v = _mm_add_epi16(_mm_mulhi_epu16(top, va), _mm_mulhi_epu16(bottom, vb));
+        return _mm_srli_epi16(_mm_add_epi16(v, half), 8);
+    };
+    for (; x + 4 <= to; x += 4) {
+        const __m128i light = _mm_packus_epi16(blend(x), blend(x + 2));
+        __m128i* pixel = reinterpret_cast<__m128i*>(line + x);
+        _mm_storeu_si128(pixel, _mm_adds_epu8(_mm_loadu_si128(pixel), light));
+    }
+#endif
+    for (; x < to; ++x) {
+        Uint8 bytes[4];
+        std::memcpy(bytes, line + x, 4);
+        for (int k = 0; k < 4; ++k) {
+            const std::uint32_t top = a[x * 4 + k];
+            const std::uint32_t v =
+                w == 0 ? top : ((top * wa) >> 16) + ((std::uint32_t(b[x * 4 + k]) * wb) >> 16);
+            bytes[k] =
+                static_cast<Uint8>(std::min<std::uint32_t>(bytes[k] + ((v + 128) >> 8), 255));
+        }
+        std::memcpy(line + x, bytes, 4);
+    }
 }
 
 }  // namespace
@@ -173,70 +246,29 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     std::vector<std::int32_t> nodes(grid.size());
     for (std::size_t n = 0; n < grid.size(); ++n)
         nodes[n] = static_cast<std::int32_t>(std::min(grid[n], kBrightest) * 256);
-    std::vector<std::int32_t> row(static_cast<std::size_t>(gw) * 3);
 
     const bool locked = SDL_MUSTLOCK(&target);
     if (locked && SDL_LockSurface(&target) != 0)
         return;
-    for (int y = y0; y < y1; ++y) {
-        const int j = (y - y0) / step;
-        const std::int32_t wy = ((y - y0) % step) * 256 / step;
-        const std::int32_t* top = &nodes[static_cast<std::size_t>(j) * gw * 3];
-        const std::int32_t* bottom = top + gw * 3;
-        for (std::size_t n = 0; n < row.size(); ++n)
-            row[n] = top[n] + (((bottom[n] - top[n]) * wy) >> 8);
-        Uint32* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) +
-                                                 static_cast<std::ptrdiff_t>(y) * target.pitch);
-        // Between two nodes the light changes by the same amount each pixel: step it in
-        // 16.16 fixed point, and pass over the stretches where both nodes are dark.
-        for (int i = 0; i + 1 < gw; ++i) {
-            const std::int32_t* a = &row[static_cast<std::size_t>(i) * 3];
-            if ((a[0] | a[1] | a[2] | a[3] | a[4] | a[5]) == 0)
-                continue;
-            const int from = x0 + i * step;
-            const int to = std::min(from + step, x1);
-            if (from >= to)
-                break;
-            std::int32_t r = a[0] * 256 + 32768, g = a[1] * 256 + 32768, b = a[2] * 256 + 32768;
-            const std::int32_t dr = (a[3] - a[0]) * 256 / step, dg = (a[4] - a[1]) * 256 / step,
-                               db = (a[5] - a[2]) * 256 / step;
-            Uint32* pixel = line + from;
-#if defined(__SSE2__)
-            // Four pixels at a time: their four lights side by side, added with saturation.
-            if (to - from >= 4) {
-                auto lanes = [](std::int32_t start, std::int32_t delta) {
-                    return _mm_setr_epi32(start, start + delta, start + 2 * delta,
-                                          start + 3 * delta);
-                };
-                __m128i vr = lanes(r, dr), vg = lanes(g, dg), vb = lanes(b, db);
-                const __m128i rShift = _mm_cvtsi32_si128(f.Rshift);
-                const __m128i gShift = _mm_cvtsi32_si128(f.Gshift);
-                const __m128i bShift = _mm_cvtsi32_si128(f.Bshift);
-                const __m128i r4 = _mm_set1_epi32(dr * 4), g4 = _mm_set1_epi32(dg * 4),
-                              b4 = _mm_set1_epi32(db * 4);
-                for (; to - (pixel - line) >= 4; pixel += 4) {
-                    const __m128i light =
-                        _mm_or_si128(_mm_or_si128(_mm_sll_epi32(_mm_srli_epi32(vr, 16), rShift),
-                                                  _mm_sll_epi32(_mm_srli_epi32(vg, 16), gShift)),
-                                     _mm_sll_epi32(_mm_srli_epi32(vb, 16), bShift));
-                    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel),
-                                     _mm_adds_epu8(under, light));
-                    vr = _mm_add_epi32(vr, r4);
-                    vg = _mm_add_epi32(vg, g4);
-                    vb = _mm_add_epi32(vb, b4);
-                }
-                r = _mm_cvtsi128_si32(vr);
-                g = _mm_cvtsi128_si32(vg);
-                b = _mm_cvtsi128_si32(vb);
-            }
-#endif
-            for (; pixel < line + to; ++pixel, r += dr, g += dg, b += db) {
-                const Uint32 light = (Uint32(r >> 16) << f.Rshift) | (Uint32(g >> 16) << f.Gshift) |
-                                     (Uint32(b >> 16) << f.Bshift);
-                *pixel = addSaturated(*pixel, light);
-            }
+    // Each row of nodes spread over the pixels of its row: the light of every pixel there, in
+    // 8.8 fixed point, four lanes a pixel in the target's byte order. Between two such rows
+    // each row of pixels is their blend; only the stretch that is lit in either is visited.
+    const int width = x1 - x0;
+    const int lanes[3] = {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8};
+    LightRow upper(width), lower(width);
+    upper.spread(&nodes[0], gw, step, lanes);
+    for (int j = 0; j + 1 < gh; ++j) {
+        lower.spread(&nodes[static_cast<std::size_t>(j + 1) * gw * 3], gw, step, lanes);
+        const int from = std::min(upper.from, lower.from);
+        const int to = std::max(upper.to, lower.to);
+        const int yEnd = std::min(y0 + (j + 1) * step, y1);
+        for (int y = y0 + j * step; from < to && y < yEnd; ++y) {
+            Uint32* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * target.pitch);
+            const int w = (y - y0 - j * step) * 256 / step;
+            blendRows(upper, lower, w, from, to, line + x0);
         }
+        std::swap(upper, lower);
     }
     if (locked)
         SDL_UnlockSurface(&target);
