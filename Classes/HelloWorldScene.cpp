@@ -140,7 +140,7 @@ bool HelloWorld::init() {
     addRoadsides(win.height / 2 - 15);
     std::tie(firstleft, firstright) = addRoadsides(win.height / 2 - 15);
 
-    navBar = addSprite("navigation_bar.png", kNavBarRect, hud().navBar);
+    showNavBar();
     showBulletGauge("b-5.png", hud().bulletGauge);
     showFuelGauge("car_1.png");
 
@@ -491,6 +491,10 @@ void HelloWorld::playEffect(const std::string& file) {
 }
 
 // --- the top bar -----------------------------------------------------------------------------
+
+void HelloWorld::showNavBar() {
+    navBar = addSprite("navigation_bar.png", kNavBarRect, hud().navBar);
+}
 
 void HelloWorld::showFuelGauge(const std::string& image) {
     Ficon = addSprite(image, kFuelGaugeRect, hud().fuelGauge);

@@ -246,6 +246,7 @@ private:
     void playEffect(const std::string& file);
 
     // The top bar.
+    void showNavBar();
     void showFuelGauge(const std::string& image);
     void showBulletGauge(const std::string& image, platform::Point at);
     void showCrashLights(const char* image);

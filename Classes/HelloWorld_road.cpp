@@ -52,8 +52,8 @@ void HelloWorld::movesides() {
           &HelloWorld::leftmovedfinished1);
 
     // The top bar goes on again after the new scenery, so it is drawn over it.
+    showNavBar();
     const HudLayout bar = hud();
-    navBar = addSprite("navigation_bar.png", kNavBarRect, bar.navBar);
     if (bulletred >= 1 && bulletred <= 5) {
         showBulletGauge(race_rules::bulletGaugeImage(bulletred),
                         bulletred == 1 ? bar.lastBulletGauge : bar.bulletGauge);
