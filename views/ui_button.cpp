@@ -6,6 +6,10 @@ namespace {
 
 /// How far outside its frame a held touch still counts as inside, as on a phone.
 constexpr float kTouchSlop = 8;
+/// A pressed button without a highlighted picture: its colours at this share of 255.
+constexpr std::uint8_t kPressedShade = 165;
+/// A hovered one: this much of its picture added over itself.
+constexpr std::uint8_t kHoverLight = 56;
 
 bool inside(const UIView& view, const UITouch& touch, float slop) {
     platform::Point p = touch.locationInView(&view);
@@ -75,12 +79,21 @@ void UIButton::drawSelf(platform::Renderer& renderer, platform::Point origin) {
     auto image = currentBackgroundImage();
     if (!image)
         return;
+    const platform::Rect box{origin, frame().size};
     platform::Color4B tint;
     // Without a picture of its own for the disabled state, a disabled button shows its
     // normal picture dimmed.
     if (!isEnabled() && !backgroundImageForState(UIControlState::Disabled))
         tint.a = 110;
-    image->drawInRect(renderer, {origin, frame().size}, tint);
+    // Without a highlighted picture, a pressed button shows its normal one darkened, as a
+    // phone does, and one under the mouse shows it a little lighter.
+    const bool plain = isEnabled() && !backgroundImageForState(UIControlState::Highlighted);
+    if (plain && isHighlighted())
+        tint.r = tint.g = tint.b = kPressedShade;
+    image->drawInRect(renderer, box, tint);
+    if (plain && !isHighlighted() && isHovered())
+        image->drawInRect(renderer, box, {255, 255, 255, kHoverLight},
+                          platform::BlendMode::Additive);
 }
 
 void UIButton::describe(FieldVisitor& out) const {

@@ -60,7 +60,7 @@ platform::Size UIImage::size() const {
 }
 
 void UIImage::drawInRect(platform::Renderer& renderer, const platform::Rect& rect,
-                         platform::Color4B tint) const {
+                         platform::Color4B tint, platform::BlendMode blend) const {
     if (!texture_ || rect.size.width <= 0 || rect.size.height <= 0)
         return;
     platform::Size points = texture_->pointSize();
@@ -79,7 +79,7 @@ void UIImage::drawInRect(platform::Renderer& renderer, const platform::Rect& rec
             platform::Rect source{{col.srcStart * sx, row.srcStart * sy},
                                   {col.srcLength * sx, row.srcLength * sy}};
             platform::Rect dest{{col.dstStart, row.dstStart}, {col.dstLength, row.dstLength}};
-            renderer.drawTexture(*texture_, source, dest, tint);
+            renderer.drawTexture(*texture_, source, dest, tint, blend);
         }
     }
 }

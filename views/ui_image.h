@@ -31,7 +31,8 @@ public:
 
     /// Draws into rect, stretching by the caps when it has any.
     void drawInRect(platform::Renderer& renderer, const platform::Rect& rect,
-                    platform::Color4B tint = {}) const;
+                    platform::Color4B tint = {},
+                    platform::BlendMode blend = platform::BlendMode::Alpha) const;
 
 private:
     std::string name_;

@@ -96,6 +96,37 @@ TEST_F(ButtonTest, ShowsItsHighlightedPictureWhileTheMouseHoversOverIt) {
     EXPECT_EQ(window_->hoveredControl(), nullptr);
 }
 
+// A button with no highlighted picture still answers: darker while pressed, as a phone
+// shows it, a little lighter under the mouse; one with its own picture is drawn as it is.
+TEST_F(ButtonTest, APlainButtonDarkensWhilePressedAndLightensUnderTheMouse) {
+    auto plain = UIButton::buttonWithTypeCustom();
+    plain->setFrame({{22, 300}, {215, 53}});
+    plain->setBackgroundImage(UIImage::imageNamed("ok_button.png"), UIControlState::Normal);
+    myview_->addSubview(plain);
+    auto green = [this] {
+        const auto pixels = drawAndRead();
+        return int(at(pixels, 129, 310).g) + at(pixels, 60, 326).g;
+    };
+    const int normal = green();
+    ASSERT_GT(normal, 0);
+    hover(129, 326);
+    EXPECT_GT(green(), normal) << "hovered";
+    down(129, 326);
+    EXPECT_LT(green(), normal) << "pressed";
+    move(129, 420);
+    EXPECT_EQ(green(), normal) << "dragged off";
+    up(129, 420);
+
+    const auto playPixel = [this] { return at(drawAndRead(), 100, 100); };
+    const platform::Color4B before = playPixel();
+    hover(100, 100);
+    const platform::Color4B lit = playPixel();
+    button_->setBackgroundImage(UIImage::imageNamed("play_hover.png"), UIControlState::Normal);
+    hover(300, 470);
+    EXPECT_EQ(lit, playPixel()) << "its own highlighted picture, untinted";
+    EXPECT_FALSE(lit == before);
+}
+
 struct Gesture {
     const char* name;
     platform::Point down;
