@@ -48,7 +48,10 @@ for target in store atlas; do
   mkdir -p "$fuzz/corpus/$target" "$fuzz/crashes"
   "$fuzz/fuzz/${target}_fuzzer" "$fuzz/corpus/$target" "$root/fuzz/corpus/$target" \
     -seed=1 -max_total_time="${VANTREL_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -timeout=10 \
-    -artifact_prefix="$fuzz/crashes/$target-" -print_final_stats=1
+    -artifact_prefix="$fuzz/crashes/$target-" -print_final_stats=1 2>&1 |
+    # The game says a line about each unreadable file it is fed, tens of thousands a run: keep
+    # the fuzzer's own report and any crash, not those.
+    grep -v '^vantrel: '
 done
 # --- the browser build in a real browser (scripts/web.sh, tests/web/browser_test.js) -------
 # The page is built, then Debian's headless Chromium, driven by puppeteer-core (no browser
