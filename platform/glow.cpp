@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,24 +30,49 @@ constexpr float kFalloffIntegral = 0.3f * std::numbers::pi_v<float>;
 // beneath, and each channel of the light must fit its byte.
 constexpr float kBrightest = 255;
 
-/// The falloff by the square of the distance, from a table (no square root per node).
-class FalloffTable {
-public:
-    FalloffTable() {
-        for (int n = 0; n <= kSize; ++n)
-            table_[std::size_t(n)] = glowFalloff(std::sqrt(float(n) / kSize));
+/// Three planes of light, one a colour, gw x gh nodes each.
+struct LightGrid {
+    LightGrid(int gw, int gh)
+        : gw(gw), gh(gh), planes(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh) * 3) {}
+    float* at(int colour, int i, int j) {
+        return &planes[(static_cast<std::size_t>(colour) * gh + j) * gw + i];
     }
-    float at(float d2) const {
-        const float x = d2 * kSize;
-        const int n = static_cast<int>(x);
-        const float f = x - float(n);
-        return table_[std::size_t(n)] + (table_[std::size_t(n) + 1] - table_[std::size_t(n)]) * f;
-    }
-
-private:
-    static constexpr int kSize = 256;
-    std::array<float, kSize + 2> table_{};
+    int gw, gh;
+    std::vector<float> planes;
 };
+
+/// Adds one light to the nodes [from, to] of row j: its colour times the falloff at each
+/// node's distance from the centre (gx in nodes; dy2 the square of the row's distance, both
+/// in radii).
+void addLightRow(LightGrid& grid, int j, int from, int to, float gx, float inverse, float dy2,
+                 const float (&colour)[3]) {
+    float* planes[3] = {grid.at(0, 0, j), grid.at(1, 0, j), grid.at(2, 0, j)};
+    // 1 - 3 r^2 + 2 r^3 = 1 - d2 (3 - 2 sqrt(d2)), nothing from the rim out.
+    auto falloff = [](float d2) { return d2 < 1 ? 1 - d2 * (3 - 2 * std::sqrt(d2)) : 0.0f; };
+    int i = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128 centre = _mm_set1_ps(gx), scale = _mm_set1_ps(inverse), row = _mm_set1_ps(dy2);
+    const __m128 one = _mm_set1_ps(1), three = _mm_set1_ps(3), two = _mm_set1_ps(2);
+    for (; i + 3 <= to; i += 4) {
+        const __m128 x = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(i), first));
+        const __m128 dx = _mm_mul_ps(_mm_sub_ps(x, centre), scale);
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), row);
+        const __m128 k = _mm_and_ps(
+            _mm_cmplt_ps(d2, one),
+            _mm_sub_ps(one, _mm_mul_ps(d2, _mm_sub_ps(three, _mm_mul_ps(two, _mm_sqrt_ps(d2))))));
+        for (int c = 0; c < 3; ++c) {
+            float* n = planes[c] + i;
+            _mm_storeu_ps(n, _mm_add_ps(_mm_loadu_ps(n), _mm_mul_ps(_mm_set1_ps(colour[c]), k)));
+        }
+    }
+#endif
+    for (; i <= to; ++i) {
+        const float dx = (static_cast<float>(i) - gx) * inverse;
+        const float k = falloff(dx * dx + dy2);
+        for (int c = 0; c < 3; ++c) planes[c][i] += colour[c] * k;
+    }
+}
 
 /// The light of one row of pixels, four 16-bit lanes a pixel (8.8 fixed point) in the byte
 /// order of the target, and the stretch [from, to) of it that is lit.
@@ -182,23 +206,14 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
         std::clamp(static_cast<int>(biggest / kNodesPerBiggestLight), 1, kCoarsestStep);
     const int gw = (x1 - 1 - x0) / step + 2;
     const int gh = (y1 - 1 - y0) / step + 2;
-    std::vector<float> grid(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh) * 3, 0);
-    auto add = [&](int i, int j, float r, float g, float b) {
-        if (i < 0 || j < 0 || i >= gw || j >= gh)
-            return;
-        float* n = &grid[(static_cast<std::size_t>(j) * gw + i) * 3];
-        n[0] += r;
-        n[1] += g;
-        n[2] += b;
-    };
+    LightGrid grid(gw, gh);
     const float fstep = static_cast<float>(step);
-    static const FalloffTable falloff;
     for (const Glow& g : glows) {
         if (!(g.diameter > 0) || g.colour.a == 0)
             continue;
         const float strength = g.colour.a / 255.0f;
-        const float cr = g.colour.r * strength, cg = g.colour.g * strength,
-                    cb = g.colour.b * strength;
+        const float colour[3] = {g.colour.r * strength, g.colour.g * strength,
+                                 g.colour.b * strength};
         const float gx = (g.centre.x - 0.5f - x0) / fstep;
         const float gy = (g.centre.y - 0.5f - y0) / fstep;
         const float radius = g.diameter / 2 / fstep;  // in nodes
@@ -210,8 +225,10 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
             const float fx = gx - i, fy = gy - j;
             const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
             for (int k = 0; k < 4; ++k) {
-                const float l = light * w[k];
-                add(i + (k & 1), j + (k >> 1), cr * l, cg * l, cb * l);
+                const int ni = i + (k & 1), nj = j + (k >> 1);
+                if (ni < 0 || nj < 0 || ni >= gw || nj >= gh)
+                    continue;
+                for (int c = 0; c < 3; ++c) *grid.at(c, ni, nj) += colour[c] * (light * w[k]);
             }
             continue;
         }
@@ -228,24 +245,20 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
             const float half = radius * std::sqrt(std::max(0.0f, 1 - dy * dy));
             const int from = std::max(i0, static_cast<int>(std::ceil(gx - half)));
             const int to = std::min(i1, static_cast<int>(std::floor(gx + half)));
-            float* n = &grid[(static_cast<std::size_t>(j) * gw + std::max(from, 0)) * 3];
-            for (int i = from; i <= to; ++i, n += 3) {
-                const float dx = (static_cast<float>(i) - gx) * inverse;
-                const float d2 = dx * dx + dy * dy;
-                if (d2 >= 1)
-                    continue;
-                const float k = falloff.at(d2);
-                n[0] += cr * k;
-                n[1] += cg * k;
-                n[2] += cb * k;
-            }
+            addLightRow(grid, j, from, to, gx, inverse, dy * dy, colour);
         }
     }
 
-    // In 8.8 fixed point for the pass over the pixels.
-    std::vector<std::int32_t> nodes(grid.size());
-    for (std::size_t n = 0; n < grid.size(); ++n)
-        nodes[n] = static_cast<std::int32_t>(std::min(grid[n], kBrightest) * 256);
+    // In 8.8 fixed point for the pass over the pixels, three channels a node.
+    std::vector<std::int32_t> nodes(grid.planes.size());
+    for (int j = 0; j < gh; ++j) {
+        for (int c = 0; c < 3; ++c) {
+            const float* plane = grid.at(c, 0, j);
+            std::int32_t* n = &nodes[static_cast<std::size_t>(j) * gw * 3 + c];
+            for (int i = 0; i < gw; ++i, n += 3)
+                *n = static_cast<std::int32_t>(std::min(plane[i], kBrightest) * 256);
+        }
+    }
 
     const bool locked = SDL_MUSTLOCK(&target);
     if (locked && SDL_LockSurface(&target) != 0)
