@@ -97,13 +97,37 @@ struct LightRow {
             }
             from = std::min(from, start);
             to = std::max(to, end);
+            // In 16.16 (light times 256) so the steps keep their fraction; the fourth lane
+            // (not a colour) stays dark.
+            std::int32_t v[4] = {}, dv[4] = {};
             for (int c = 0; c < 3; ++c) {
-                // In 16.16 (light times 256) so the steps keep their fraction.
-                std::int32_t v = a[c] * 256;
-                const std::int32_t dv = (a[c + 3] - a[c]) * 256 / step;
-                std::uint16_t* o = out + lanes[c];
-                for (int x = start; x < end; ++x, v += dv, o += 4)
-                    *o = static_cast<std::uint16_t>(v >> 8);
+                v[lanes[c]] = a[c] * 256;
+                dv[lanes[c]] = (a[c + 3] - a[c]) * 256 / step;
+            }
+            int x = start;
+#if defined(__SSE2__)
+            // Two pixels at a time; the lights (at most 255 * 256) packed to 16 bits about
+            // the middle of the signed range, which packs without saturating.
+            const __m128i middle = _mm_set1_epi32(32768), flip = _mm_set1_epi16(-32768);
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dv));
+            const __m128i d2 = _mm_add_epi32(d, d);
+            __m128i even = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+            __m128i odd = _mm_add_epi32(even, d);
+            for (; x + 2 <= end; x += 2, out += 8) {
+                const __m128i packed =
+                    _mm_packs_epi32(_mm_sub_epi32(_mm_srai_epi32(even, 8), middle),
+                                    _mm_sub_epi32(_mm_srai_epi32(odd, 8), middle));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(packed, flip));
+                even = _mm_add_epi32(even, d2);
+                odd = _mm_add_epi32(odd, d2);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v), even);
+#endif
+            for (const int lane : lanes) {
+                std::int32_t value = v[lane];
+                std::uint16_t* o = out + lane;
+                for (int k = x; k < end; ++k, value += dv[lane], o += 4)
+                    *o = static_cast<std::uint16_t>(value >> 8);
             }
         }
     }
