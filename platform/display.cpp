@@ -209,8 +209,11 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     int height = kLogicalHeight * kDefaultScale;
     const auto area = usableArea();
     if (options.scale > 0) {
+        // The scale asked for, but never a window taller or wider than the display can show.
         width = kLogicalWidth * options.scale;
         height = kLogicalHeight * options.scale;
+        if (area)
+            std::tie(width, height) = fitInto({width, height}, *area);
     } else {
         // A remembered size is trusted only when it fits the display as it is now (the file
         // may be stale, from a bigger display, or edited); else the default, fitted too.

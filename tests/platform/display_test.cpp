@@ -210,6 +210,13 @@ TEST(WindowedDisplay, UsesTheRememberedSizeAndScreenshotsAtLogicalSize) {
         scaled->windowResized();
     }
     EXPECT_EQ(platform::readFile(state), "512 768\n");
+    // A scale too big for the display (x8 is 2560 x 3840) is fitted to it, not put off screen.
+    {
+        std::string error;
+        auto scaled = Display::open(options(false, 8, state), &error);
+        ASSERT_TRUE(scaled) << error;
+        EXPECT_FLOAT_EQ(scaled->renderer().pixelScale(), 1.6f);
+    }
 }
 
 // Full screen changes the pixel scale but must not be remembered as the window's size.

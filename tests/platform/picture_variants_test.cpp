@@ -151,11 +151,12 @@ TEST(LaunchPicture, TheWindowShowsItFromTheMomentItOpens) {
         auto display = Display::open(o, &error);
         ASSERT_TRUE(display) << error;
         // Nothing else has drawn: what the window holds is what open() presented.
+        // The dummy display is 1024 x 768: the x2 window is fitted to it, still above x1.
         const auto frame = display->framePixels();
-        ASSERT_EQ(frame.width, 640);
+        ASSERT_EQ(frame.height, 768);
         const Color4B expected = withPicture ? kGreen : Color4B{0, 0, 0, 255};
         EXPECT_EQ(pixel(frame, 0, 0), expected);
-        EXPECT_EQ(pixel(frame, 639, 959), expected);
+        EXPECT_EQ(pixel(frame, frame.width - 1, frame.height - 1), expected);
     }
 }
 
