@@ -3,11 +3,14 @@
 //   tail frames=N median_ms=M p99_ms=P max_ms=X p99_over_median=R
 //        cpu_median_ms=M cpu_p99_ms=P cpu_max_ms=X cpu_p99_over_median=R
 //        burst_frames=N burst_cpu_median_ms=M burst_cpu_p99_ms=P burst_p99_over_median=R
+//        burst_extra_ms=E calm_cpu_p99_ms=P calm_p99_over_median=R
 // (one line): first of update + render per frame in wall-clock time, as the timedemo counts
 // it, then of the processor time the game's thread spent on each whole frame. On a busy
 // machine the wall-clock tail is mostly the moments the system gave the processor to someone
-// else (steps of a few milliseconds); the processor time is the frame's own cost. Last, the
-// frames that drew particles of an explosion, their p99 against the median of all frames.
+// else (steps of a few milliseconds); the processor time is the frame's own cost. Then the
+// frames that drew particles of an explosion: their p99 against the median of all frames, and
+// what their median costs over it. Last, the other frames' p99 against the same median: the
+// tail the race has without explosions.
 // The slowest frames by number go to standard error.
 //
 //   frame_tail --headless --timedemo --seed 1 --data-dir DIR --script bench/crash_race.script
@@ -71,8 +74,7 @@ public:
             engine::Scene* scene = engine::Director::hasSharedDirector()
                                        ? engine::Director::sharedDirector().runningScene()
                                        : nullptr;
-            if (scene && burning(*scene))
-                burningCpu_.push_back(cpu_.back());
+            (scene && burning(*scene) ? burningCpu_ : calmCpu_).push_back(cpu_.back());
         }
         started_ = true;
         last_ = now;
@@ -81,16 +83,19 @@ public:
     void applicationWillExit(views::UIApplication& app, int status) override {
         runner_->applicationWillExit(app, status);
         const auto& costs = app.frameCosts();
-        const Tail wall = tailOf(costs), cpu = tailOf(cpu_), fire = tailOf(burningCpu_);
+        const Tail wall = tailOf(costs), cpu = tailOf(cpu_), fire = tailOf(burningCpu_),
+                   calm = tailOf(calmCpu_);
         std::printf(
             "tail frames=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f p99_over_median=%.2f "
             "cpu_median_ms=%.3f cpu_p99_ms=%.3f cpu_max_ms=%.3f cpu_p99_over_median=%.2f "
             "burst_frames=%zu burst_cpu_median_ms=%.3f burst_cpu_p99_ms=%.3f "
-            "burst_p99_over_median=%.2f\n",
+            "burst_p99_over_median=%.2f burst_extra_ms=%.3f calm_cpu_p99_ms=%.3f "
+            "calm_p99_over_median=%.2f\n",
             costs.size(), wall.median, wall.p99, wall.max,
             wall.median > 0 ? wall.p99 / wall.median : 0.0, cpu.median, cpu.p99, cpu.max,
             cpu.median > 0 ? cpu.p99 / cpu.median : 0.0, burningCpu_.size(), fire.median, fire.p99,
-            cpu.median > 0 ? fire.p99 / cpu.median : 0.0);
+            cpu.median > 0 ? fire.p99 / cpu.median : 0.0, fire.median - cpu.median, calm.p99,
+            cpu.median > 0 ? calm.p99 / cpu.median : 0.0);
         std::fflush(stdout);
         slowest("wall", costs);
         slowest("processor", cpu_);
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<views::ApplicationHook> runner_;
     std::vector<float> cpu_;
     std::vector<float> burningCpu_;  // of the frames that drew particles
+    std::vector<float> calmCpu_;     // of the others
     double last_ = 0;
     bool started_ = false;
 };

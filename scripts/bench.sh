@@ -120,6 +120,9 @@ row "crash race: processor p99 / median frame" "$crash_ratio" "<= 1.5" \
 burst_ratio="$(field burst_p99_over_median "$ct")"
 row "crash race: explosion frames p99 / median" \
   "$burst_ratio" "<= 1.5" "$(check "$burst_ratio <= 1.5")"
+row "crash race: explosion frame's extra, ms" "$(field burst_extra_ms "$ct")" "-" 1
+# The frames without explosions: the tail the race keeps whatever the explosions cost.
+row "crash race: other frames p99 / median" "$(field calm_p99_over_median "$ct")" "-" 1
 for f in "$fit1" "$fit15"; do
   level="$(field level "$f")"
   row "engine L$level: frame cost per 1000 sprites, us" "$(field slope_us_per_1000 "$f")" "-" 1
