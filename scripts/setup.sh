@@ -15,7 +15,7 @@ packages=(
 
 # --- the browser build and its test (scripts/web.sh, tests/web/) ---------------------------
 # Emscripten builds the page; Chromium and Node (with npm, for puppeteer-core) run its test.
-packages+=(emscripten dpkg-dev chromium)
+packages+=(emscripten chromium)  # dpkg-dev (dpkg-source) is in the list above
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 # --------------------------------------------------------------------------------------------
 
