@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -30,153 +29,174 @@ constexpr float kFalloffIntegral = 0.3f * std::numbers::pi_v<float>;
 // beneath, and each channel of the light must fit its byte.
 constexpr float kBrightest = 255;
 
-/// Three planes of light, one a colour, gw x gh nodes each.
+/// Three planes of light, one a colour, gw x gh nodes each; each row has room for three nodes
+/// more, so that a row can be summed four nodes at a time to its end.
 struct LightGrid {
     LightGrid(int gw, int gh)
-        : gw(gw), gh(gh), planes(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh) * 3) {}
+        : gw(gw),
+          gh(gh),
+          stride(gw + 3),
+          planes(static_cast<std::size_t>(stride) * static_cast<std::size_t>(gh) * 3) {}
     float* at(int colour, int i, int j) {
-        return &planes[(static_cast<std::size_t>(colour) * gh + j) * gw + i];
+        return &planes[(static_cast<std::size_t>(colour) * gh + j) * stride + i];
     }
-    int gw, gh;
+    int gw, gh, stride;
     std::vector<float> planes;
 };
 
-/// Adds one light to the nodes [from, to] of row j: its colour times the falloff at each
-/// node's distance from the centre (gx in nodes; dy2 the square of the row's distance, both
-/// in radii).
-void addLightRow(LightGrid& grid, int j, int from, int to, float gx, float inverse, float dy2,
-                 const float (&colour)[3]) {
-    float* planes[3] = {grid.at(0, 0, j), grid.at(1, 0, j), grid.at(2, 0, j)};
-    // 1 - 3 r^2 + 2 r^3 = 1 - d2 (3 - 2 sqrt(d2)), nothing from the rim out.
-    auto falloff = [](float d2) { return d2 < 1 ? 1 - d2 * (3 - 2 * std::sqrt(d2)) : 0.0f; };
-    int i = from;
+/// Adds one light to the nodes inside its circle (centre gx, gy and radius in nodes): its
+/// colour times the falloff at each node's distance from the centre.
+void addLight(LightGrid& grid, float gx, float gy, float radius, const float (&colour)[3]) {
+    const int i0 = std::max(0, static_cast<int>(std::ceil(gx - radius)));
+    const int i1 = std::min(grid.gw - 1, static_cast<int>(std::floor(gx + radius)));
+    if (i0 > i1)
+        return;
+    const int j0 = std::max(0, static_cast<int>(std::ceil(gy - radius)));
+    const int j1 = std::min(grid.gh - 1, static_cast<int>(std::floor(gy + radius)));
+    const float inverse = 1 / radius;
+    const std::ptrdiff_t plane = static_cast<std::ptrdiff_t>(grid.stride) * grid.gh;
 #if defined(__SSE2__)
     const __m128i first = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128 centre = _mm_set1_ps(gx), scale = _mm_set1_ps(inverse), row = _mm_set1_ps(dy2);
+    const __m128 centre = _mm_set1_ps(gx), scale = _mm_set1_ps(inverse);
     const __m128 one = _mm_set1_ps(1), three = _mm_set1_ps(3), two = _mm_set1_ps(2);
-    for (; i + 3 <= to; i += 4) {
-        const __m128 x = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(i), first));
-        const __m128 dx = _mm_mul_ps(_mm_sub_ps(x, centre), scale);
-        const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), row);
-        const __m128 k = _mm_and_ps(
-            _mm_cmplt_ps(d2, one),
-            _mm_sub_ps(one, _mm_mul_ps(d2, _mm_sub_ps(three, _mm_mul_ps(two, _mm_sqrt_ps(d2))))));
-        for (int c = 0; c < 3; ++c) {
-            float* n = planes[c] + i;
-            _mm_storeu_ps(n, _mm_add_ps(_mm_loadu_ps(n), _mm_mul_ps(_mm_set1_ps(colour[c]), k)));
-        }
-    }
+    const __m128 c0 = _mm_set1_ps(colour[0]), c1 = _mm_set1_ps(colour[1]);
+    const __m128 c2 = _mm_set1_ps(colour[2]);
 #endif
-    for (; i <= to; ++i) {
-        const float dx = (static_cast<float>(i) - gx) * inverse;
-        const float k = falloff(dx * dx + dy2);
-        for (int c = 0; c < 3; ++c) planes[c][i] += colour[c] * k;
+    for (int j = j0; j <= j1; ++j) {
+        const float dy = (static_cast<float>(j) - gy) * inverse;
+        const float dy2 = dy * dy;
+        // Only the nodes of this row inside the circle.
+        const float half = radius * std::sqrt(std::max(0.0f, 1 - dy2));
+        const int from = std::max(i0, static_cast<int>(std::ceil(gx - half)));
+        const int to = std::min(i1, static_cast<int>(std::floor(gx + half)));
+        float* n = grid.at(0, 0, j);
+        int i = from;
+#if defined(__SSE2__)
+        // Four nodes at a time to the end of the row (into the room past the last node), the
+        // nodes past to getting nothing.
+        const __m128i end = _mm_set1_epi32(to + 1);
+        const __m128 row = _mm_set1_ps(dy2);
+        for (; i <= to; i += 4) {
+            const __m128i index = _mm_add_epi32(_mm_set1_epi32(i), first);
+            const __m128 dx = _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(index), centre), scale);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), row);
+            const __m128 inside =
+                _mm_and_ps(_mm_cmplt_ps(d2, one), _mm_castsi128_ps(_mm_cmplt_epi32(index, end)));
+            // 1 - 3 r^2 + 2 r^3 = 1 - d2 (3 - 2 sqrt(d2)), nothing from the rim out.
+            const __m128 k = _mm_and_ps(
+                inside,
+                _mm_sub_ps(one,
+                           _mm_mul_ps(d2, _mm_sub_ps(three, _mm_mul_ps(two, _mm_sqrt_ps(d2))))));
+            float* r = n + i;
+            float* g = r + plane;
+            float* b = g + plane;
+            _mm_storeu_ps(r, _mm_add_ps(_mm_loadu_ps(r), _mm_mul_ps(c0, k)));
+            _mm_storeu_ps(g, _mm_add_ps(_mm_loadu_ps(g), _mm_mul_ps(c1, k)));
+            _mm_storeu_ps(b, _mm_add_ps(_mm_loadu_ps(b), _mm_mul_ps(c2, k)));
+        }
+#endif
+        for (; i <= to; ++i) {
+            const float dx = (static_cast<float>(i) - gx) * inverse;
+            const float d2 = dx * dx + dy2;
+            const float k = d2 < 1 ? 1 - d2 * (3 - 2 * std::sqrt(d2)) : 0.0f;
+            for (int c = 0; c < 3; ++c) n[c * plane + i] += colour[c] * k;
+        }
     }
 }
 
-/// The light of one row of pixels, four 16-bit lanes a pixel (8.8 fixed point) in the byte
-/// order of the target, and the stretch [from, to) of it that is lit.
-struct LightRow {
-    explicit LightRow(int width) : width(width), light(static_cast<std::size_t>(width) * 4, 0) {}
+/// Rows of light, four 16-bit lanes a pixel in the byte order of the target (the fourth, not a
+/// colour, stays dark), spread from rows of nodes step pixels apart, the first at pixel 0:
+/// between two nodes the lanes step by the same amount each pixel.
+struct Spreader {
+    int width, step;
+    int lanes[3];
 
-    /// From a row of nodes (three channels each, 8.8), step pixels apart, the first at pixel 0:
-    /// the light steps by the same amount each pixel between two nodes.
-    void spread(const std::int32_t* nodes, int count, int step, const int (&lanes)[3]) {
-        from = width;
-        to = 0;
-        for (int i = 0; i + 1 < count; ++i) {
+    /// Spreads the cells [from, to) of a row of nodes (three channels each, the light times
+    /// 65536) over their pixels, each lane the light times 256 plus bias. Signed lanes hold
+    /// the two's complement, unsigned ones (never below 0) the whole 16 bits.
+    void spread(const std::int32_t* nodes, int from, int to, std::int32_t bias, bool isSigned,
+                std::uint16_t* out) const {
+        for (int i = from; i < to; ++i) {
             const std::int32_t* a = nodes + static_cast<std::ptrdiff_t>(i) * 3;
             const int start = i * step;
             const int end = std::min(start + step, width);
-            if (start >= end)
-                break;
-            std::uint16_t* out = &light[static_cast<std::size_t>(start) * 4];
-            if ((a[0] | a[1] | a[2] | a[3] | a[4] | a[5]) == 0) {
-                std::fill(out, out + (end - start) * 4, std::uint16_t{0});
-                continue;
-            }
-            from = std::min(from, start);
-            to = std::max(to, end);
-            // In 16.16 (light times 256) so the steps keep their fraction; the fourth lane
-            // (not a colour) stays dark.
+            std::uint16_t* o = out + static_cast<std::ptrdiff_t>(start) * 4;
             std::int32_t v[4] = {}, dv[4] = {};
             for (int c = 0; c < 3; ++c) {
-                v[lanes[c]] = a[c] * 256;
-                dv[lanes[c]] = (a[c + 3] - a[c]) * 256 / step;
+                v[lanes[c]] = a[c] + bias;
+                dv[lanes[c]] = (a[c + 3] - a[c]) / step;
             }
             int x = start;
 #if defined(__SSE2__)
-            // Two pixels at a time; the lights (at most 255 * 256) packed to 16 bits about
-            // the middle of the signed range, which packs without saturating.
+            // Two pixels at a time. Unsigned lanes are packed about the middle of the signed
+            // range, which packs them without saturating.
             const __m128i middle = _mm_set1_epi32(32768), flip = _mm_set1_epi16(-32768);
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dv));
             const __m128i d2 = _mm_add_epi32(d, d);
             __m128i even = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
             __m128i odd = _mm_add_epi32(even, d);
-            for (; x + 2 <= end; x += 2, out += 8) {
+            for (; x + 2 <= end; x += 2, o += 8) {
+                const __m128i lo = _mm_srai_epi32(even, 8), hi = _mm_srai_epi32(odd, 8);
                 const __m128i packed =
-                    _mm_packs_epi32(_mm_sub_epi32(_mm_srai_epi32(even, 8), middle),
-                                    _mm_sub_epi32(_mm_srai_epi32(odd, 8), middle));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(packed, flip));
+                    isSigned ? _mm_packs_epi32(lo, hi)
+                             : _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(lo, middle),
+                                                             _mm_sub_epi32(hi, middle)),
+                                             flip);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), packed);
                 even = _mm_add_epi32(even, d2);
                 odd = _mm_add_epi32(odd, d2);
             }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(v), even);
 #endif
-            for (const int lane : lanes) {
+            for (int lane = 0; lane < 4; ++lane) {
                 std::int32_t value = v[lane];
-                std::uint16_t* o = out + lane;
-                for (int k = x; k < end; ++k, value += dv[lane], o += 4)
-                    *o = static_cast<std::uint16_t>(value >> 8);
+                std::uint16_t* p = o + lane;
+                for (int k = x; k < end; ++k, value += dv[lane], p += 4) {
+                    const std::int32_t shifted = value >> 8;
+                    *p = static_cast<std::uint16_t>(
+                        isSigned ? std::clamp<std::int32_t>(shifted, -32768, 32767) : shifted);
+                }
             }
         }
     }
-
-    int width;
-    std::vector<std::uint16_t> light;
-    int from = 0, to = 0;
 };
 
-/// Adds to the pixels [from, to) of a line the blend of two rows of light, lower's weight w
-/// (0 to 255, in 256ths), rounded to whole bytes and added with saturation.
-void blendRows(const LightRow& upper, const LightRow& lower, int w, int from, int to,
-               Uint32* line) {
-    const std::uint16_t* a = upper.light.data();
-    const std::uint16_t* b = lower.light.data();
-    // (a (256 - w) + b w) / 256, each term rounded down, both weights as 16-bit fractions.
-    const std::uint32_t wa = static_cast<std::uint32_t>(256 - w) << 8;
-    const std::uint32_t wb = static_cast<std::uint32_t>(w) << 8;
+/// Adds light to the pixels [from, to) of rows lines, the first at first (its pixel 0), each
+/// pitch bytes below the last: upper on the first line, upper plus delta on the next, plus
+/// delta again on the one after and so on (16-bit lanes, the light times 256, wrapping as
+/// 16-bit numbers do), each lane's whole levels added to its byte with saturation.
+void addRows(const std::uint16_t* upper, const std::uint16_t* delta, int from, int to, Uint8* first,
+             int pitch, int rows) {
     int x = from;
 #if defined(__SSE2__)
-    // Four pixels at a time: two registers of light, packed to bytes and added.
-    const __m128i half = _mm_set1_epi16(128);
-    const __m128i va = _mm_set1_epi16(static_cast<short>(wa));
-    const __m128i vb = _mm_set1_epi16(static_cast<short>(wb));
-    auto blend = [&](int at) {
-        const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at * 4));
-        if (w == 0)
-            return _mm_srli_epi16(_mm_add_epi16(top, half), 8);
-        const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at * 4));
-        const __m128i v = _mm_add_epi16(_mm_mulhi_epu16(top, va), _mm_mulhi_epu16(bottom, vb));
-        return _mm_srli_epi16(_mm_add_epi16(v, half), 8);
-    };
+    // Four pixels at a time, down all the lines, the light kept in registers.
     for (; x + 4 <= to; x += 4) {
-        const __m128i light = _mm_packus_epi16(blend(x), blend(x + 2));
-        __m128i* pixel = reinterpret_cast<__m128i*>(line + x);
-        _mm_storeu_si128(pixel, _mm_adds_epu8(_mm_loadu_si128(pixel), light));
+        const std::uint16_t* u = upper + static_cast<std::ptrdiff_t>(x) * 4;
+        const std::uint16_t* d = delta + static_cast<std::ptrdiff_t>(x) * 4;
+        __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+        __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8));
+        const __m128i dlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i dhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8));
+        Uint8* line = first + static_cast<std::ptrdiff_t>(x) * 4;
+        for (int r = 0; r < rows; ++r, line += pitch) {
+            const __m128i light = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+            __m128i* pixel = reinterpret_cast<__m128i*>(line);
+            _mm_storeu_si128(pixel, _mm_adds_epu8(_mm_loadu_si128(pixel), light));
+            lo = _mm_add_epi16(lo, dlo);
+            hi = _mm_add_epi16(hi, dhi);
+        }
     }
 #endif
     for (; x < to; ++x) {
-        Uint8 bytes[4];
-        std::memcpy(bytes, line + x, 4);
         for (int k = 0; k < 4; ++k) {
-            const std::uint32_t top = a[x * 4 + k];
-            const std::uint32_t v =
-                w == 0 ? top : ((top * wa) >> 16) + ((std::uint32_t(b[x * 4 + k]) * wb) >> 16);
-            bytes[k] =
-                static_cast<Uint8>(std::min<std::uint32_t>(bytes[k] + ((v + 128) >> 8), 255));
+            const std::size_t lane = static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(k);
+            std::uint16_t light = upper[lane];
+            Uint8* byte = first + lane;
+            for (int r = 0; r < rows; ++r, byte += pitch) {
+                *byte = static_cast<Uint8>(std::min(*byte + (light >> 8), 255));
+                light = static_cast<std::uint16_t>(light + delta[lane]);
+            }
         }
-        std::memcpy(line + x, bytes, 4);
     }
 }
 
@@ -256,56 +276,72 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
             }
             continue;
         }
-        const int i0 = std::max(0, static_cast<int>(std::ceil(gx - radius)));
-        const int i1 = std::min(gw - 1, static_cast<int>(std::floor(gx + radius)));
-        if (i0 > i1)
-            continue;
-        const int j0 = std::max(0, static_cast<int>(std::ceil(gy - radius)));
-        const int j1 = std::min(gh - 1, static_cast<int>(std::floor(gy + radius)));
-        const float inverse = 1 / radius;
-        for (int j = j0; j <= j1; ++j) {
-            const float dy = (static_cast<float>(j) - gy) * inverse;
-            // Only the nodes of this row inside the circle.
-            const float half = radius * std::sqrt(std::max(0.0f, 1 - dy * dy));
-            const int from = std::max(i0, static_cast<int>(std::ceil(gx - half)));
-            const int to = std::min(i1, static_cast<int>(std::floor(gx + half)));
-            addLightRow(grid, j, from, to, gx, inverse, dy * dy, colour);
-        }
+        addLight(grid, gx, gy, radius, colour);
     }
 
-    // In 8.8 fixed point for the pass over the pixels, three channels a node.
+    // The light times 65536 for the pass over the pixels, three channels a node, in whole
+    // 256ths; and which nodes are bright enough to show. A pixel between four nodes gets no
+    // more than the brightest of them, so where all four are below half a level it adds
+    // nothing once rounded.
     std::vector<std::int32_t> nodes(grid.planes.size());
+    std::vector<std::uint8_t> bright(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh));
+    constexpr std::int32_t kHalf = 128;  // half a level in 256ths
     for (int j = 0; j < gh; ++j) {
         for (int c = 0; c < 3; ++c) {
             const float* plane = grid.at(c, 0, j);
             std::int32_t* n = &nodes[static_cast<std::size_t>(j) * gw * 3 + c];
-            for (int i = 0; i < gw; ++i, n += 3)
-                *n = static_cast<std::int32_t>(std::min(plane[i], kBrightest) * 256);
+            std::uint8_t* b = &bright[static_cast<std::size_t>(j) * gw];
+            for (int i = 0; i < gw; ++i, n += 3) {
+                const auto level = static_cast<std::int32_t>(std::min(plane[i], kBrightest) * 256);
+                b[i] |= level >= kHalf;
+                *n = level * 256;
+            }
         }
     }
 
     const bool locked = SDL_MUSTLOCK(&target);
     if (locked && SDL_LockSurface(&target) != 0)
         return;
-    // Each row of nodes spread over the pixels of its row: the light of every pixel there, in
-    // 8.8 fixed point, four lanes a pixel in the target's byte order. Between two such rows
-    // each row of pixels is their blend; only the stretch that is lit in either is visited.
+    // Row by row of cells (the pixels between two rows of nodes): the light of the upper row of
+    // nodes spread over its pixels, and how much it changes from one line of pixels to the
+    // next on the way to the lower row, also spread. Only the runs of four pixels that touch
+    // a bright cell are visited, every line of the cell row in one go.
     const int width = x1 - x0;
-    const int lanes[3] = {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8};
-    LightRow upper(width), lower(width);
-    upper.spread(&nodes[0], gw, step, lanes);
+    const Spreader spreader{width, step, {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8}};
+    std::vector<std::uint16_t> upper(static_cast<std::size_t>(width) * 4);
+    std::vector<std::uint16_t> delta(upper.size());
+    std::vector<std::int32_t> change(static_cast<std::size_t>(gw) * 3);
+    std::vector<int> runs;  // [start, end) pairs, in pixels
     for (int j = 0; j + 1 < gh; ++j) {
-        lower.spread(&nodes[static_cast<std::size_t>(j + 1) * gw * 3], gw, step, lanes);
-        const int from = std::min(upper.from, lower.from);
-        const int to = std::max(upper.to, lower.to);
-        const int yEnd = std::min(y0 + (j + 1) * step, y1);
-        for (int y = y0 + j * step; from < to && y < yEnd; ++y) {
-            Uint32* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target.pixels) +
-                                                     static_cast<std::ptrdiff_t>(y) * target.pitch);
-            const int w = (y - y0 - j * step) * 256 / step;
-            blendRows(upper, lower, w, from, to, line + x0);
+        const std::uint8_t* b0 = &bright[static_cast<std::size_t>(j) * gw];
+        const std::uint8_t* b1 = b0 + gw;
+        runs.clear();
+        for (int i = 0; i + 1 < gw; ++i) {
+            if (!(b0[i] | b0[i + 1] | b1[i] | b1[i + 1]))
+                continue;
+            const int start = i * step / 4 * 4;
+            const int end = std::min((std::min((i + 1) * step, width) + 3) / 4 * 4, width);
+            if (!runs.empty() && start <= runs.back())
+                runs.back() = std::max(runs.back(), end);
+            else
+                runs.insert(runs.end(), {start, end});
         }
-        std::swap(upper, lower);
+        if (runs.empty())
+            continue;
+        const int from = runs.front() / step;
+        const int to = (runs.back() - 1) / step + 1;
+        const std::int32_t* row = &nodes[static_cast<std::size_t>(j) * gw * 3];
+        const std::int32_t* next = row + static_cast<std::ptrdiff_t>(gw) * 3;
+        for (int k = from * 3; k < (to + 1) * 3; ++k) change[k] = (next[k] - row[k]) / step;
+        spreader.spread(row, from, to, kHalf * 256, false, upper.data());
+        spreader.spread(change.data(), from, to, 0, true, delta.data());
+        const int y = y0 + j * step;
+        const int rows = std::min(y + step, y1) - y;
+        Uint8* first = static_cast<Uint8*>(target.pixels) +
+                       static_cast<std::ptrdiff_t>(y) * target.pitch +
+                       static_cast<std::ptrdiff_t>(x0) * 4;
+        for (std::size_t r = 0; r < runs.size(); r += 2)
+            addRows(upper.data(), delta.data(), runs[r], runs[r + 1], first, target.pitch, rows);
     }
     if (locked)
         SDL_UnlockSurface(&target);
