@@ -104,61 +104,83 @@ void addLight(LightGrid& grid, float gx, float gy, float radius, const float (&c
     }
 }
 
-/// Rows of light, four 16-bit lanes a pixel in the byte order of the target (the fourth, not a
-/// colour, stays dark), spread from rows of nodes step pixels apart, the first at pixel 0:
-/// between two nodes the lanes step by the same amount each pixel.
+/// Rows of light, four 16-bit lanes a pixel in the byte order of the target, spread from rows
+/// of nodes step pixels apart, the first at pixel 0: between two nodes a lane steps by the
+/// same amount each pixel.
 struct Spreader {
     int width, step;
-    int lanes[3];
 
-    /// Spreads the cells [from, to) of a row of nodes (three channels each, the light times
-    /// 65536) over their pixels, each lane the light times 256 plus bias. Signed lanes hold
-    /// the two's complement, unsigned ones (never below 0) the whole 16 bits.
-    void spread(const std::int32_t* nodes, int from, int to, std::int32_t bias, bool isSigned,
-                std::uint16_t* out) const {
+    /// Spreads the cells [from, to) between two rows of nodes (four lanes each, the light times
+    /// 256) over their pixels: upper gets the light of the upper row plus half a level (so that
+    /// dropping the fraction rounds), delta what it gains from one line to the next. Each lane
+    /// holds the low 16 bits of its value.
+    void spread(const float* row, const float* next, int from, int to, std::uint16_t* upper,
+                std::uint16_t* delta) const {
+        const float inverse = 1.0f / static_cast<float>(step);
         for (int i = from; i < to; ++i) {
-            const std::int32_t* a = nodes + static_cast<std::ptrdiff_t>(i) * 3;
+            const float* a = row + static_cast<std::ptrdiff_t>(i) * 4;
+            const float* c = next + static_cast<std::ptrdiff_t>(i) * 4;
             const int start = i * step;
             const int end = std::min(start + step, width);
-            std::uint16_t* o = out + static_cast<std::ptrdiff_t>(start) * 4;
-            std::int32_t v[4] = {}, dv[4] = {};
-            for (int c = 0; c < 3; ++c) {
-                v[lanes[c]] = a[c] + bias;
-                dv[lanes[c]] = (a[c + 3] - a[c]) / step;
-            }
-            int x = start;
+            std::uint16_t* u = upper + static_cast<std::ptrdiff_t>(start) * 4;
+            std::uint16_t* d = delta + static_cast<std::ptrdiff_t>(start) * 4;
+            // Each lane of two pixels side by side, and what both gain two pixels on.
 #if defined(__SSE2__)
-            // Two pixels at a time. Unsigned lanes are packed about the middle of the signed
-            // range, which packs them without saturating.
-            const __m128i middle = _mm_set1_epi32(32768), flip = _mm_set1_epi16(-32768);
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dv));
-            const __m128i d2 = _mm_add_epi32(d, d);
-            __m128i even = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
-            __m128i odd = _mm_add_epi32(even, d);
-            for (; x + 2 <= end; x += 2, o += 8) {
-                const __m128i lo = _mm_srai_epi32(even, 8), hi = _mm_srai_epi32(odd, 8);
-                const __m128i packed =
-                    isSigned ? _mm_packs_epi32(lo, hi)
-                             : _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(lo, middle),
-                                                             _mm_sub_epi32(hi, middle)),
-                                             flip);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), packed);
-                even = _mm_add_epi32(even, d2);
-                odd = _mm_add_epi32(odd, d2);
+            const __m128 va = _mm_loadu_ps(a), vb = _mm_loadu_ps(a + 4);
+            const __m128 vc = _mm_loadu_ps(c), vd = _mm_loadu_ps(c + 4);
+            const __m128 k = _mm_set1_ps(inverse);
+            const __m128 ua = _mm_add_ps(va, _mm_set1_ps(128));
+            const __m128 du = _mm_mul_ps(_mm_sub_ps(vb, va), k);
+            const __m128 ea = _mm_mul_ps(_mm_sub_ps(vc, va), k);
+            const __m128 de = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_sub_ps(vd, vb), k), ea), k);
+            __m128i light = lows(ua, _mm_add_ps(ua, du));
+            __m128i gain = lows(ea, _mm_add_ps(ea, de));
+            const __m128 du2 = _mm_add_ps(du, du), de2 = _mm_add_ps(de, de);
+            const __m128i lightStep = lows(du2, du2), gainStep = lows(de2, de2);
+            int x = start;
+            for (; x + 2 <= end; x += 2, u += 8, d += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(u), light);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), gain);
+                light = _mm_add_epi16(light, lightStep);
+                gain = _mm_add_epi16(gain, gainStep);
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(v), even);
-#endif
+            if (x < end) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(u), light);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d), gain);
+            }
+#else
             for (int lane = 0; lane < 4; ++lane) {
-                std::int32_t value = v[lane];
-                std::uint16_t* p = o + lane;
-                for (int k = x; k < end; ++k, value += dv[lane], p += 4) {
-                    const std::int32_t shifted = value >> 8;
-                    *p = static_cast<std::uint16_t>(
-                        isSigned ? std::clamp<std::int32_t>(shifted, -32768, 32767) : shifted);
+                const float ua = a[lane] + 128;
+                const float du = (a[lane + 4] - a[lane]) * inverse;
+                const float ea = (c[lane] - a[lane]) * inverse;
+                const float de = ((c[lane + 4] - a[lane + 4]) * inverse - ea) * inverse;
+                const std::uint16_t light[2] = {low(ua), low(ua + du)};
+                const std::uint16_t gain[2] = {low(ea), low(ea + de)};
+                const std::uint16_t lightStep = low(du + du), gainStep = low(de + de);
+                for (int x = 0; x < end - start; ++x) {
+                    const auto pairs = static_cast<std::uint16_t>(x / 2);
+                    u[x * 4 + lane] = static_cast<std::uint16_t>(light[x & 1] + pairs * lightStep);
+                    d[x * 4 + lane] = static_cast<std::uint16_t>(gain[x & 1] + pairs * gainStep);
                 }
             }
+#endif
         }
     }
+
+private:
+#if defined(__SSE2__)
+    /// The low 16 bits of the nearest whole numbers, a's lanes then b's.
+    static __m128i lows(__m128 a, __m128 b) {
+        const __m128i wa = _mm_srai_epi32(_mm_slli_epi32(_mm_cvtps_epi32(a), 16), 16);
+        const __m128i wb = _mm_srai_epi32(_mm_slli_epi32(_mm_cvtps_epi32(b), 16), 16);
+        return _mm_packs_epi32(wa, wb);
+    }
+#else
+    /// The low 16 bits of the nearest whole number.
+    static std::uint16_t low(float v) {
+        return static_cast<std::uint16_t>(static_cast<std::uint32_t>(std::lrint(v)));
+    }
+#endif
 };
 
 /// Adds light to the pixels [from, to) of rows lines, the first at first (its pixel 0), each
@@ -279,22 +301,21 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
         addLight(grid, gx, gy, radius, colour);
     }
 
-    // The light times 65536 for the pass over the pixels, three channels a node, in whole
-    // 256ths; and which nodes are bright enough to show. A pixel between four nodes gets no
-    // more than the brightest of them, so where all four are below half a level it adds
-    // nothing once rounded.
-    std::vector<std::int32_t> nodes(grid.planes.size());
+    // The light times 256 for the pass over the pixels, four lanes a node in the byte order
+    // of the target (the fourth, not a colour, stays dark); and which nodes are bright enough
+    // to show. A pixel between four nodes gets no more than the brightest of them, so where
+    // all four are below half a level it adds nothing once rounded.
+    const int lanes[3] = {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8};
+    std::vector<float> nodes(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh) * 4);
     std::vector<std::uint8_t> bright(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh));
-    constexpr std::int32_t kHalf = 128;  // half a level in 256ths
     for (int j = 0; j < gh; ++j) {
         for (int c = 0; c < 3; ++c) {
             const float* plane = grid.at(c, 0, j);
-            std::int32_t* n = &nodes[static_cast<std::size_t>(j) * gw * 3 + c];
+            float* n = &nodes[static_cast<std::size_t>(j) * gw * 4 + lanes[c]];
             std::uint8_t* b = &bright[static_cast<std::size_t>(j) * gw];
-            for (int i = 0; i < gw; ++i, n += 3) {
-                const auto level = static_cast<std::int32_t>(std::min(plane[i], kBrightest) * 256);
-                b[i] |= level >= kHalf;
-                *n = level * 256;
+            for (int i = 0; i < gw; ++i, n += 4) {
+                *n = std::min(plane[i], kBrightest) * 256;
+                b[i] |= *n >= 128;
             }
         }
     }
@@ -307,10 +328,9 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     // next on the way to the lower row, also spread. Only the runs of four pixels that touch
     // a bright cell are visited, every line of the cell row in one go.
     const int width = x1 - x0;
-    const Spreader spreader{width, step, {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8}};
+    const Spreader spreader{width, step};
     std::vector<std::uint16_t> upper(static_cast<std::size_t>(width) * 4);
     std::vector<std::uint16_t> delta(upper.size());
-    std::vector<std::int32_t> change(static_cast<std::size_t>(gw) * 3);
     std::vector<int> runs;  // [start, end) pairs, in pixels
     for (int j = 0; j + 1 < gh; ++j) {
         const std::uint8_t* b0 = &bright[static_cast<std::size_t>(j) * gw];
@@ -330,11 +350,9 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
             continue;
         const int from = runs.front() / step;
         const int to = (runs.back() - 1) / step + 1;
-        const std::int32_t* row = &nodes[static_cast<std::size_t>(j) * gw * 3];
-        const std::int32_t* next = row + static_cast<std::ptrdiff_t>(gw) * 3;
-        for (int k = from * 3; k < (to + 1) * 3; ++k) change[k] = (next[k] - row[k]) / step;
-        spreader.spread(row, from, to, kHalf * 256, false, upper.data());
-        spreader.spread(change.data(), from, to, 0, true, delta.data());
+        const float* row = &nodes[static_cast<std::size_t>(j) * gw * 4];
+        spreader.spread(row, row + static_cast<std::ptrdiff_t>(gw) * 4, from, to, upper.data(),
+                        delta.data());
         const int y = y0 + j * step;
         const int rows = std::min(y + step, y1) - y;
         Uint8* first = static_cast<Uint8*>(target.pixels) +
