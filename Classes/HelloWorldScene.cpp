@@ -131,6 +131,8 @@ bool HelloWorld::init() {
                        "car7.png", "car8.png", "car9.png", "car10.png", "car11.png"};
     }
 
+    preloadAssets();
+
     const engine::Size win = winSize();
     fuleno = 5;
     fulered = 100;
@@ -262,6 +264,43 @@ void HelloWorld::describeFields(engine::NodeFieldVisitor& v) const {
 }
 
 // --- start countdown and race start -----------------------------------------------------------
+
+void HelloWorld::preloadAssets() {
+    // Everything the race may show or play, loaded while the scene is made: a picture, font or
+    // sound first needed in the middle of the race (a new car colour, a gauge step, the next
+    // start lights, the first crash) would otherwise be loaded in that frame, which would
+    // then come late.
+    std::vector<std::string> pictures = {"road.png",
+                                         "road_side_land_left.png",
+                                         "road_side_land_right.png",
+                                         "road_stroke_2.png",
+                                         "navigation_bar.png",
+                                         "tyre.png",
+                                         "fuel_icon.png",
+                                         "bullet_icon.png",
+                                         "shield_icon.png",
+                                         "bullet_from_car.png",
+                                         "start_img.png",
+                                         ccolor,
+                                         scolor};
+    pictures.insert(pictures.end(), arrCarImage.begin(), arrCarImage.end());
+    for (int step = 1; step <= 20; ++step) pictures.push_back(race_rules::fuelGaugeImage(step));
+    for (int bullets = 1; bullets <= 5; ++bullets)
+        pictures.push_back(race_rules::bulletGaugeImage(bullets));
+    for (int count = 1; count <= 4; ++count)
+        pictures.push_back(race_rules::crashLightsImage(count));
+    director().textureCache().preload(pictures);
+    for (const char* atlas : {"hstart1.plist", "hstart2.plist", "hstart3.plist"})
+        director().spriteFrameCache().addSpriteFramesWithFile(atlas);
+    // Finding a font asks the system's font configuration; decoding a sound is a few
+    // milliseconds of MP3.
+    for (const std::string& font :
+         {std::string(kNoticeFont), std::string(kScoreFont),
+          views::UIFont::boldSystemFontOfSize(kScoreFontSize).name})  // the race-end dialogue's
+        director().fonts().resolve(font);
+    for (const char* effect : {"beep.mp3", "Car_Crash_3.mp3"})
+        director().audioPlayer().loadEffect(effect);
+}
 
 void HelloWorld::setStartBoard(const char* atlas, const char* framePattern) {
     auto& frames = director().spriteFrameCache();

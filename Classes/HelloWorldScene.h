@@ -241,6 +241,7 @@ private:
     void dropAll(SpriteList& list);
     /// Empties the field if it holds the sprite (which is being removed).
     static void forget(SpritePtr& field, const engine::Node* sprite);
+    void preloadAssets();
     void setStartBoard(const char* atlas, const char* framePattern);
     void vibrate();
     void playEffect(const std::string& file);

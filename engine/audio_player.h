@@ -40,6 +40,8 @@ public:
     const std::optional<std::string>& backgroundMusic() const { return music_; }
 
     void playEffect(const std::string& file);
+    /// Decodes the effect now, so that its first play costs its frame nothing.
+    void loadEffect(const std::string& file) { device_.loadEffect(root_ / file); }
     /// 0 to 1 (clamped); applies to effects playing now and later.
     void setEffectsVolume(float volume);
     float effectsVolume() const { return effectsVolume_; }

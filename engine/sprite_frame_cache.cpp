@@ -43,6 +43,8 @@ bool insideResources(const std::string& name) {
 }  // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    if (atlases_.contains(plistName))
+        return true;
     const auto bytes = platform::readFile(textures_.root() / plistName, 4u << 20);
     if (!bytes)
         return false;
@@ -57,6 +59,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 
     // A missing image still gives frames of the right size (they draw nothing).
     auto texture = textures_.addImage(textureName->string);
+    if (texture)
+        textures_.renderer().prepare(*texture);
     for (const auto& [name, entry] : frames->dict) {
         if (name.empty() || !entry.isDict())
             continue;
@@ -74,6 +78,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         frames_[name] = std::make_shared<SpriteFrame>(
             SpriteFrame{name, textureName->string, texture, platform::makeRect(*x, *y, *w, *h)});
     }
+    atlases_.insert(plistName);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/sprite_frame.h"
@@ -21,6 +22,7 @@ class SpriteFrameCache {
 public:
     explicit SpriteFrameCache(TextureCache& textures) : textures_(textures) {}
 
+    /// Loads an atlas once: asked again for one it holds, it returns true at once.
     bool addSpriteFramesWithFile(const std::string& plistName);
     /// Null when no atlas loaded so far has that frame.
     std::shared_ptr<SpriteFrame> spriteFrameByName(const std::string& name) const;
@@ -29,6 +31,7 @@ public:
 private:
     TextureCache& textures_;
     std::map<std::string, std::shared_ptr<SpriteFrame>> frames_;
+    std::set<std::string> atlases_;  // loaded
 };
 
 }  // namespace engine

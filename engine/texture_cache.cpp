@@ -15,6 +15,12 @@ std::shared_ptr<platform::Texture> TextureCache::addImage(const std::string& nam
     return texture;
 }
 
+void TextureCache::preload(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (auto texture = addImage(name))
+            renderer_.prepare(*texture);
+}
+
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_,
                   [](const auto& entry) { return !entry.second || entry.second.use_count() == 1; });

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/renderer.h"
 
@@ -19,6 +20,9 @@ public:
         : renderer_(renderer), root_(std::move(root)) {}
 
     std::shared_ptr<platform::Texture> addImage(const std::string& name);
+    /// Loads the pictures now, with the variants the display draws them from, so the frames
+    /// that first show them pay nothing for them.
+    void preload(const std::vector<std::string>& names);
     /// Drops every texture that nothing but the cache holds.
     void removeUnusedTextures();
     /// Textures held (names that failed to load are not counted).

@@ -136,9 +136,7 @@ void AudioDevice::setMusicVolume(float volume) {
         Mix_VolumeMusic(mixerVolume(musicVolume_));
 }
 
-void AudioDevice::playEffect(const std::filesystem::path& file) {
-    if (!open_)
-        return;
+Mix_Chunk* AudioDevice::effect(const std::filesystem::path& file) {
     auto it = effects_.find(file);
     if (it == effects_.end()) {
         ChunkPtr chunk;
@@ -146,9 +144,19 @@ void AudioDevice::playEffect(const std::filesystem::path& file) {
             chunk.reset(Mix_LoadWAV(file.string().c_str()));
         it = effects_.emplace(file, std::move(chunk)).first;
     }
-    if (!it->second)
+    return it->second.get();
+}
+
+void AudioDevice::playEffect(const std::filesystem::path& file) {
+    if (!open_)
         return;
-    Mix_PlayChannel(-1, it->second.get(), 0);
+    if (Mix_Chunk* chunk = effect(file))
+        Mix_PlayChannel(-1, chunk, 0);
+}
+
+void AudioDevice::loadEffect(const std::filesystem::path& file) {
+    if (open_)
+        effect(file);
 }
 
 void AudioDevice::setEffectsVolume(float volume) {

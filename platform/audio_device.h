@@ -35,6 +35,8 @@ public:
     /// Plays the file once over whatever plays. Loaded on first use and kept; a file that
     /// fails to load is remembered as silence, so the disk is asked once.
     void playEffect(const std::filesystem::path& file);
+    /// Loads the file into the cache playEffect plays from, without playing it.
+    void loadEffect(const std::filesystem::path& file);
     /// 0 to 1 (clamped); applies to effects playing now and later.
     void setEffectsVolume(float volume);
     /// Drops the kept effects that are not playing now.
@@ -53,6 +55,8 @@ private:
     /// Starts SDL's audio with the named driver (empty: SDL's own choice) and opens the mixer
     /// on it; false, with everything undone, when either fails.
     bool openWith(const std::string& driver);
+    /// The cached effect of the file, loaded on first ask; null when it cannot be loaded.
+    Mix_Chunk* effect(const std::filesystem::path& file);
 
     bool open_ = false;
     bool audioSubsystem_ = false;  // this device started SDL's audio

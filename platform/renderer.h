@@ -88,6 +88,10 @@ public:
     /// Copies the surface's pixels into a texture; the caller keeps (and frees) the surface.
     std::shared_ptr<Texture> createTexture(SDL_Surface* surface, Size pointSize);
 
+    /// Loads now, rather than on its first draw, the variant of t that drawing at the current
+    /// pixel scale uses (a frame that first shows a picture then pays nothing for it).
+    void prepare(const Texture& t) { variantOf(t); }
+
     void clear(Color4B colour);
     /// Draws the source rectangle (texture pixels) of a texture into dest (points), from its
     /// sharpest variant that the pixel scale asks for.
