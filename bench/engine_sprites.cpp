@@ -84,7 +84,7 @@ public:
         director.frameUpdate(kFrame);
         display.beginFrame();
         scene_->visit(director.renderer(), {0, 0});
-        SDL_RenderFlush(director.renderer().sdl());
+        director.renderer().flush();
     }
 
 private:

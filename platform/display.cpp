@@ -299,11 +299,13 @@ Display::~Display() {
 }
 
 void Display::beginFrame() {
+    renderer_->flush();  // nothing of the last frame is left to draw into this one
     SDL_SetRenderDrawColor(sdlRenderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_.get());
 }
 
 void Display::present() {
+    renderer_->flush();
     SDL_RenderPresent(sdlRenderer_.get());
 }
 
@@ -311,8 +313,8 @@ bool Display::screenshot(const std::filesystem::path& path) {
     SDL_Rect screen{};
     SurfacePtr output;
     if (headless_) {
-        // Draws may still sit in SDL's batch; the surface must hold all of them.
-        SDL_RenderFlush(sdlRenderer_.get());
+        // Draws may still sit in the batch; the surface must hold all of them.
+        renderer_->flush();
         if (!surface_)
             return false;
         if (surface_->w == kLogicalWidth && surface_->h == kLogicalHeight)
@@ -320,6 +322,7 @@ bool Display::screenshot(const std::filesystem::path& path) {
         screen = SDL_Rect{0, 0, surface_->w, surface_->h};
         output.reset(SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_RGBA32, 0));
     } else {
+        renderer_->flush();
         output = readOutput(sdlRenderer_.get(), &screen);
     }
     // The letterboxed screen at the output's size, scaled to 320 x 480 pixels.
@@ -340,12 +343,13 @@ FramePixels Display::framePixels() {
     SDL_Rect screen{};
     SurfacePtr output;
     if (headless_) {
-        SDL_RenderFlush(sdlRenderer_.get());
+        renderer_->flush();
         if (surface_)
             screen = SDL_Rect{0, 0, surface_->w, surface_->h};
         output.reset(surface_ ? SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_RGBA32, 0)
                               : nullptr);
     } else {
+        renderer_->flush();
         output = readOutput(sdlRenderer_.get(), &screen);
     }
     if (!output || screen.w <= 0 || screen.h <= 0)

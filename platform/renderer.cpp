@@ -39,6 +39,32 @@ Rect intersection(const Rect& a, const Rect& b) {
     return makeRect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
+/// Whether every pixel of the surface is fully opaque (false when that is not plain to see: a
+/// colour key, a palette, a format of fewer bytes with alpha).
+bool everyPixelOpaque(SDL_Surface& surface) {
+    const SDL_PixelFormat& f = *surface.format;
+    if (SDL_HasColorKey(&surface) || f.palette != nullptr)
+        return false;
+    if (f.Amask == 0)
+        return true;
+    if (f.BytesPerPixel != 4)
+        return false;
+    const bool locked = SDL_MUSTLOCK(&surface);
+    if (locked && SDL_LockSurface(&surface) != 0)
+        return false;
+    bool opaque = true;
+    for (int y = 0; opaque && y < surface.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface.pixels) + std::ptrdiff_t(y) * surface.pitch);
+        Uint32 all = f.Amask;
+        for (int x = 0; x < surface.w; ++x) all &= row[x];
+        opaque = all == f.Amask;
+    }
+    if (locked)
+        SDL_UnlockSurface(&surface);
+    return opaque;
+}
+
 std::shared_ptr<Texture> wrap(SDL_Texture* raw, Size pointSize) {
     if (raw == nullptr)
         return nullptr;
@@ -167,16 +193,121 @@ std::shared_ptr<Texture> Renderer::createTexture(const std::uint32_t* rgba, int 
 std::shared_ptr<Texture> Renderer::createTexture(SDL_Surface* surface, Size pointSize) {
     if (surface == nullptr || renderer_ == nullptr)
         return nullptr;
-    return wrap(SDL_CreateTextureFromSurface(renderer_, surface), pointSize);
+    auto texture = wrap(SDL_CreateTextureFromSurface(renderer_, surface), pointSize);
+    if (texture)
+        texture->opaque_ = everyPixelOpaque(*surface);
+    return texture;
 }
 
 void Renderer::clear(Color4B colour) {
+    submitQueued();
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderClear(renderer_);
 }
 
 void Renderer::flush() {
+    submitQueued();
     SDL_RenderFlush(renderer_);
+}
+
+void Renderer::submitQueued() {
+    if (queued_.empty())
+        return;
+    // Where SDL puts a point: the logical size's scale and letterbox.
+    float sx = 1;
+    float sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    // Nothing reaches past the output or the clip.
+    PixelRect bounds{static_cast<int>(std::floor(float(view.x) * sx)),
+                     static_cast<int>(std::floor(float(view.y) * sy)),
+                     static_cast<int>(std::ceil(float(view.x + view.w) * sx)),
+                     static_cast<int>(std::ceil(float(view.y + view.h) * sy))};
+    auto within = [](PixelRect r, const PixelRect& b) {
+        return PixelRect{std::max(r.x0, b.x0), std::max(r.y0, b.y0), std::min(r.x1, b.x1),
+                         std::min(r.y1, b.y1)};
+    };
+    std::vector<DrawExtent> extents;
+    extents.reserve(queued_.size());
+    for (const QueuedDraw& c : queued_) {
+        if (!c.texture) {
+            // Lights only add to what lies beneath; a picture over all of them hides them.
+            PixelRect reach{c.clip.x1, c.clip.y1, c.clip.x0, c.clip.y0};
+            for (const Glow& g : c.glows) {
+                const float r = g.diameter / 2;
+                reach.x0 = std::min(reach.x0, static_cast<int>(std::floor(g.centre.x - r)));
+                reach.y0 = std::min(reach.y0, static_cast<int>(std::floor(g.centre.y - r)));
+                reach.x1 = std::max(reach.x1, static_cast<int>(std::ceil(g.centre.x + r)));
+                reach.y1 = std::max(reach.y1, static_cast<int>(std::ceil(g.centre.y + r)));
+            }
+            extents.push_back({within(within(reach, c.clip), bounds), false});
+            continue;
+        }
+        const float x0 = (float(view.x) + c.destination.minX()) * sx;
+        const float y0 = (float(view.y) + c.destination.minY()) * sy;
+        const float x1 = (float(view.x) + c.destination.maxX()) * sx;
+        const float y1 = (float(view.y) + c.destination.maxY()) * sy;
+        DrawExtent e;
+        e.reach = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                   static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
+        // Corners on whole pixels: every renderer fills exactly those pixels.
+        auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+        e.hides = c.texture->opaque() && c.tint.a == 255 && c.blend == BlendMode::Alpha &&
+                  whole(x0) && whole(y0) && whole(x1) && whole(y1);
+        if (e.hides)
+            e.reach = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                       static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1))};
+        e.reach = within(e.reach, bounds);
+        extents.push_back(e);
+    }
+    const std::vector<bool> hidden = hiddenDraws(extents);
+    std::vector<QueuedDraw> batch;
+    batch.swap(queued_);
+    std::vector<Glow> lights;  // bursts met one after another, summed together
+    PixelRect lightsClip;
+    float lightsBiggest = 0;
+    auto biggest = [](const std::vector<Glow>& glows) {
+        float d = 0;
+        for (const Glow& g : glows) d = std::max(d, g.diameter);
+        return d;
+    };
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (hidden[i]) {
+            ++hiddenDrawCount_;
+            continue;
+        }
+        QueuedDraw& d = batch[i];
+        if (d.texture) {
+            composeLights(lights, lightsClip);
+            copy(d);
+            continue;
+        }
+        // Bursts of lights of about the same size share one grid and one pass over the
+        // pixels; a spark beside a fireball keeps its own finer grid.
+        const float size = biggest(d.glows);
+        const bool together = !lights.empty() && d.clip.x0 == lightsClip.x0 &&
+                              d.clip.y0 == lightsClip.y0 && d.clip.x1 == lightsClip.x1 &&
+                              d.clip.y1 == lightsClip.y1 && size <= 1.5f * lightsBiggest &&
+                              lightsBiggest <= 1.5f * size;
+        if (!together) {
+            composeLights(lights, lightsClip);
+            lightsClip = d.clip;
+            lightsBiggest = 0;
+        }
+        lightsBiggest = std::max(lightsBiggest, size);
+        lights.insert(lights.end(), d.glows.begin(), d.glows.end());
+    }
+    composeLights(lights, lightsClip);
+}
+
+void Renderer::composeLights(std::vector<Glow>& glows, const PixelRect& clip) {
+    if (glows.empty() || !softwareTarget_)
+        return;
+    SDL_RenderFlush(renderer_);  // what was drawn before lies beneath
+    const SDL_Rect rect{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+    composeGlows(*softwareTarget_, glows, rect);
+    glows.clear();
 }
 
 void Renderer::drawTexture(const Texture& picture, const Rect& sourceInPicture, const Rect& dest,
@@ -192,26 +323,32 @@ void Renderer::drawTexture(const Texture& picture, const Rect& sourceInPicture, 
         recorder_(DrawCall{texture.id(), texture.sdl(), source, dest, tint, blend, clippedOut_});
     if (clippedOut_)
         return;
+    queued_.push_back({texture.shared_from_this(), source, dest, tint, blend, {}, {}});
+}
+
+void Renderer::copy(const QueuedDraw& c) {
+    const Texture& texture = *c.texture;
     SDL_Texture* sdl = texture.sdl();
-    if (texture.id() != lastTextureId_ || !(tint == lastTint_) || blend != lastBlend_) {
-        SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(sdl, tint.a);
-        SDL_SetTextureBlendMode(sdl, toSdl(blend));
+    if (texture.id() != lastTextureId_ || !(c.tint == lastTint_) || c.blend != lastBlend_) {
+        SDL_SetTextureColorMod(sdl, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(sdl, c.tint.a);
+        SDL_SetTextureBlendMode(sdl, toSdl(c.blend));
         lastTextureId_ = texture.id();
-        lastTint_ = tint;
-        lastBlend_ = blend;
+        lastTint_ = c.tint;
+        lastBlend_ = c.blend;
     }
-    const SDL_Rect src{static_cast<int>(std::lround(source.origin.x)),
-                       static_cast<int>(std::lround(source.origin.y)),
-                       static_cast<int>(std::lround(source.size.width)),
-                       static_cast<int>(std::lround(source.size.height))};
-    const SDL_FRect dst = toSdl(dest);
+    const SDL_Rect src{static_cast<int>(std::lround(c.source.origin.x)),
+                       static_cast<int>(std::lround(c.source.origin.y)),
+                       static_cast<int>(std::lround(c.source.size.width)),
+                       static_cast<int>(std::lround(c.source.size.height))};
+    const SDL_FRect dst = toSdl(c.destination);
     SDL_RenderCopyF(renderer_, sdl, &src, &dst);
 }
 
 void Renderer::fillRect(const Rect& rect, Color4B colour) {
     if (clippedOut_ || rect.size.width <= 0 || rect.size.height <= 0)
         return;
+    submitQueued();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     const SDL_FRect r = toSdl(rect);
@@ -271,6 +408,7 @@ void Renderer::fillRoundedRect(const Rect& rect, float radius, Color4B colour) {
         indices.push_back(1 + i);
         indices.push_back(1 + (i + 1) % outline);
     }
+    submitQueued();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
@@ -306,6 +444,7 @@ void Renderer::strokeRoundedRect(const Rect& rect, float radius, float width, Co
         const int b = 2 * ((i + 1) % n);
         for (int k : {a, a + 1, b, b, a + 1, b + 1}) indices.push_back(k);
     }
+    submitQueued();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));
@@ -328,7 +467,6 @@ void Renderer::drawGlows(std::vector<Glow> glows) {
         return;
     // A recording benchmark replays copies: it gets the copies.
     if (softwareTarget_ && !recorder_) {
-        SDL_RenderFlush(renderer_);  // what was drawn before lies beneath
         float sx = 1;
         float sy = 1;
         SDL_RenderGetScale(renderer_, &sx, &sy);
@@ -353,7 +491,13 @@ void Renderer::drawGlows(std::vector<Glow> glows) {
             g.centre = {ox + g.centre.x * sx, oy + g.centre.y * sy};
             g.diameter *= sx;
         }
-        composeGlows(*softwareTarget_, glows, clip);
+        queued_.push_back({nullptr,
+                           {},
+                           {},
+                           {},
+                           BlendMode::Additive,
+                           std::move(glows),
+                           PixelRect{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h}});
         return;
     }
     if (!glowDisc_) {
@@ -384,11 +528,13 @@ void Renderer::drawGlows(std::vector<Glow> glows) {
 }
 
 void Renderer::pushClip(const Rect& rect) {
+    submitQueued();
     clips_.push_back(clips_.empty() ? rect : intersection(clips_.back(), rect));
     applyClip();
 }
 
 void Renderer::popClip() {
+    submitQueued();
     if (!clips_.empty())
         clips_.pop_back();
     applyClip();

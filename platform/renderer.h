@@ -14,6 +14,7 @@
 
 #include "platform/geometry.h"
 #include "platform/glow.h"
+#include "platform/occlusion.h"
 #include "platform/sdl_handles.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ namespace platform {
 /// An SDL texture, owned. Its pixels never change after creation. A texture loaded from a PNG
 /// file also stands for that picture's sharper variants: the renderer loads the one it needs
 /// on first need, and callers keep working in this texture's own pixels.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     Texture(TexturePtr texture, int pixelWidth, int pixelHeight, float pointWidth,
             float pointHeight);
@@ -33,6 +34,8 @@ public:
     Size pointSize() const { return {pointWidth_, pointHeight_}; }
     /// A process-unique number, stable for the texture's life (used by draw recordings).
     std::uint32_t id() const { return id_; }
+    /// Every pixel fully opaque: drawn normally at full opacity it hides what lies beneath.
+    bool opaque() const { return opaque_; }
 
 private:
     friend class Renderer;
@@ -49,6 +52,7 @@ private:
     float pointWidth_;
     float pointHeight_;
     std::uint32_t id_;
+    bool opaque_ = false;
     std::string file_;                       // the PNG it was loaded from; empty: no variants
     mutable std::vector<Variant> variants_;  // the ones asked for so far (tried once each)
 };
@@ -112,17 +116,38 @@ public:
     SDL_Surface* softwareTarget() const { return softwareTarget_; }
 
     /// Carries out every draw queued so far, so the target's pixels show them (before reading
-    /// them back, as a screenshot does).
+    /// them back, as a screenshot does, or presenting them).
     void flush();
 
     /// Clipping nests: the new clip is the intersection with the current one.
     void pushClip(const Rect& rect);
     void popClip();
 
-    /// While set, every drawTexture call is also reported here (benchmarks replay them).
+    /// How many draws were left out so far because a later opaque picture hid them.
+    std::size_t hiddenDrawCount() const { return hiddenDrawCount_; }
+
+    /// While set, every drawTexture call is also reported here, when it is made (benchmarks
+    /// replay them), hidden ones too.
     void setRecorder(std::function<void(const DrawCall&)> recorder);
 
 private:
+    /// A picture, or a burst of lights summed by hand, waiting in the batch. Draws are held
+    /// back until something else is drawn (or the frame is read or shown); those a later
+    /// opaque picture hides entirely are then left out, and bursts next to each other are
+    /// summed in one pass.
+    struct QueuedDraw {
+        std::shared_ptr<const Texture> texture;  // the variant drawn from; null: lights
+        Rect source;                             // in its pixels
+        Rect destination;                        // in points
+        Color4B tint;
+        BlendMode blend = BlendMode::Alpha;
+        std::vector<Glow> glows;  // in the target's pixels
+        PixelRect clip;           // of the lights, in the target's pixels
+    };
+    /// Hands the batch to SDL (and the lights to the target), without what is hidden in it.
+    void submitQueued();
+    void copy(const QueuedDraw& c);
+    void composeLights(std::vector<Glow>& glows, const PixelRect& clip);
     void applyClip();
     /// The texture to draw for t at the current pixel scale (t itself, or a loaded variant).
     const Texture& variantOf(const Texture& t);
@@ -132,6 +157,8 @@ private:
     SDL_Surface* softwareTarget_ = nullptr;
     std::shared_ptr<Texture> glowDisc_;  // made on first use
     std::vector<Rect> clips_;
+    std::vector<QueuedDraw> queued_;
+    std::size_t hiddenDrawCount_ = 0;
     bool clippedOut_ = false;  // the current clip is empty: nothing draws
     std::function<void(const DrawCall&)> recorder_;
     // The modulation last set on the texture with this id, so drawing the same texture again

@@ -224,6 +224,7 @@ TEST_F(DirectorInAppTest, AttachedDirectorIsDrivenByTheFrameLoopAndGetsTouchesAn
     SDL_Color c{0, 0, 0, 0};
     SDL_Rect r{160, 420, 1, 1};
     std::uint32_t v = 0;
+    app_->renderer().flush();
     ASSERT_EQ(SDL_RenderReadPixels(app_->renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32, &v, 4), 0);
     std::memcpy(&c, &v, 4);
     EXPECT_GT(int(c.r) + c.g + c.b, 0);
@@ -272,6 +273,7 @@ TEST_F(DirectorInAppTest, APausedScreenIsDrawnDimmedWithTheWordPausedOverEveryth
     auto row = [&](int y) {
         app_->display().beginFrame();
         app_->composeFrame();
+        app_->renderer().flush();
         std::vector<std::uint32_t> pixels(320);
         SDL_Rect r{0, y, 320, 1};
         EXPECT_EQ(SDL_RenderReadPixels(app_->renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32,

@@ -110,6 +110,7 @@ TEST_F(ParticleSunTest, SummedByHandABurstGivesTheSameLightAsAdditiveCopies) {
             SDL_Surface* target = renderer().softwareTarget();
             renderer().setSoftwareTarget(byHand ? target : nullptr);
             drawFrame();
+            renderer().flush();
             renderer().setSoftwareTarget(target);
             std::vector<std::uint32_t> pixels(320 * 480);
             EXPECT_EQ(SDL_RenderReadPixels(renderer().sdl(), nullptr, SDL_PIXELFORMAT_RGBA32,

@@ -94,6 +94,7 @@ protected:
         SDL_Color c{0, 0, 0, 0};
         SDL_Rect r{x, y, 1, 1};
         std::uint32_t value = 0;
+        renderer().flush();  // what is still held in the batch
         if (SDL_RenderReadPixels(renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32, &value, 4) != 0)
             return c;
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);

@@ -39,6 +39,7 @@ protected:
     std::vector<std::uint32_t> drawAndRead() {
         app_->display().beginFrame();
         window_->draw(app_->renderer(), {0, 0});
+        app_->renderer().flush();
         std::vector<std::uint32_t> pixels(320 * 480);
         EXPECT_EQ(SDL_RenderReadPixels(app_->renderer().sdl(), nullptr, SDL_PIXELFORMAT_RGBA32,
                                        pixels.data(), 320 * 4),
