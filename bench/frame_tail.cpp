@@ -11,7 +11,10 @@
 // frames that drew particles of an explosion: their p99 against the median of all frames, and
 // what their median costs over it. Last, the other frames' p99 against the same median: the
 // tail the race has without explosions.
-// The slowest frames by number go to standard error.
+// The slowest frames by number go to standard error. With VANTREL_FRAME_COSTS=FILE set, each
+// frame's processor milliseconds and whether it drew an explosion (1 or 0) go to FILE, a line
+// a frame: the race is the same every run, so the fastest of a few runs of each frame is its
+// own cost without the machine's hiccups (scripts/bench.sh does that).
 //
 //   frame_tail --headless --timedemo --seed 1 --data-dir DIR --script bench/crash_race.script
 
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,7 +78,9 @@ public:
             engine::Scene* scene = engine::Director::hasSharedDirector()
                                        ? engine::Director::sharedDirector().runningScene()
                                        : nullptr;
-            (scene && burning(*scene) ? burningCpu_ : calmCpu_).push_back(cpu_.back());
+            const bool fire = scene && burning(*scene);
+            (fire ? burningCpu_ : calmCpu_).push_back(cpu_.back());
+            burning_.push_back(fire);
         }
         started_ = true;
         last_ = now;
@@ -97,11 +103,24 @@ public:
             cpu.median > 0 ? fire.p99 / cpu.median : 0.0, fire.median - cpu.median, calm.p99,
             cpu.median > 0 ? calm.p99 / cpu.median : 0.0);
         std::fflush(stdout);
+        if (const char* file = std::getenv("VANTREL_FRAME_COSTS"))
+            writeCosts(file);
         slowest("wall", costs);
         slowest("processor", cpu_);
     }
 
 private:
+    void writeCosts(const char* file) const {
+        std::FILE* out = std::fopen(file, "w");
+        if (!out) {
+            std::fprintf(stderr, "frame_tail: cannot write %s\n", file);
+            return;
+        }
+        for (std::size_t i = 0; i < cpu_.size(); ++i)
+            std::fprintf(out, "%.4f %d\n", cpu_[i] * 1000, burning_[i] ? 1 : 0);
+        std::fclose(out);
+    }
+
     // Frame 1 is the first after the launch.
     static void slowest(const char* what, const std::vector<float>& costs) {
         std::vector<std::size_t> order(costs.size());
@@ -119,6 +138,7 @@ private:
     std::vector<float> cpu_;
     std::vector<float> burningCpu_;  // of the frames that drew particles
     std::vector<float> calmCpu_;     // of the others
+    std::vector<bool> burning_;      // of each frame: it drew particles
     double last_ = 0;
     bool started_ = false;
 };

@@ -11,7 +11,8 @@ runs="${VANTREL_BENCH_RUNS:-3}"
 
 echo "== build $build (Release)" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vantrel race_replay engine_stress frame_tail >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vantrel race_replay engine_stress frame_tail \
+  steady_work >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 tmp="$(mktemp -d)"
@@ -47,15 +48,42 @@ replay="$(field replay_ms "$rp")"; draws="$(field draws_per_frame "$rp")"
 inproc="$(field ratio "$rp")"
 
 # --- a race that ends in crashes: its slowest frames against its typical one ------------
+# The race is the same frame for frame in every run (seeded, on the virtual clock), so each
+# frame's fastest run is its own cost; what a single run adds on top are the moments the
+# machine was busy elsewhere (the steady job below shows how much of that there is).
 crash=(--headless --timedemo --seed 1 --script "$root/bench/crash_race.script")
+crash_runs=$((runs > 5 ? runs : 5))
 tails=()
-for ((i = 0; i < runs; i++)); do
-  echo "== crash race $((i + 1))/$runs" >&2
+for ((i = 0; i < crash_runs; i++)); do
+  echo "== crash race $((i + 1))/$crash_runs" >&2
   rm -rf "$tmp/data"
-  tails+=("$(cd "$tmp" && "$build/bench/frame_tail" "${crash[@]}" --data-dir "$tmp/data" | grep '^tail ')")
+  tails+=("$(cd "$tmp" && VANTREL_FRAME_COSTS="$tmp/costs.$i" "$build/bench/frame_tail" \
+    "${crash[@]}" --data-dir "$tmp/data" | grep '^tail ')")
 done
 ct="$(pick_median cpu_p99_over_median "${tails[@]}")"
-crash_ratio="$(field cpu_p99_over_median "$ct")"
+# Nearest-rank quantiles of numbers, one a line: "median p99".
+quantiles() { sort -g | awk '{ v[NR] = $1 } END {
+  m = v[int((NR + 1) / 2)]; r = int(NR * 0.99); if (r < NR * 0.99) r++; printf "%s %s", m, v[r] }'; }
+# Each frame's fastest run, and whether it drew an explosion.
+paste -d' ' "$tmp"/costs.* | awk '{ m = $1; for (i = 3; i <= NF; i += 2) if ($i < m) m = $i;
+  print m, $2 }' >"$tmp/fastest"
+read -r fast_median fast_p99 < <(cut -d' ' -f1 "$tmp/fastest" | quantiles)
+read -r _ fire_p99 < <(awk '$2 == 1 { print $1 }' "$tmp/fastest" | quantiles)
+crash_ratio="$(awk -v p="$fast_p99" -v m="$fast_median" 'BEGIN { printf "%.2f", p / m }')"
+fire_ratio="$(awk -v p="$fire_p99" -v m="$fast_median" 'BEGIN { printf "%.2f", p / m }')"
+steady="$("$build/bench/steady_work")"
+# Instructions per frame under callgrind, when valgrind is there: no machine in them at all.
+instr_ratio="-"
+if command -v valgrind >/dev/null; then
+  echo "== crash race under callgrind" >&2
+  rm -rf "$tmp/data" "$tmp/cg"; mkdir -p "$tmp/cg"
+  (cd "$tmp/cg" && valgrind --tool=callgrind --separate-threads=yes --dump-instr=no \
+    --dump-after='views::UIApplication::runFrame()' --callgrind-out-file="$tmp/cg/cg" \
+    "$build/bench/frame_tail" "${crash[@]}" --data-dir "$tmp/data" >/dev/null 2>&1) || true
+  instr="$(for f in "$tmp"/cg/cg.*-01; do sed -n 's/^summary: //p' "$f" | head -1; done | quantiles)"
+  instr_ratio="$(awk -v q="$instr" 'BEGIN { split(q, v, " "); if (v[1] > 0) printf "%.2f", v[2] / v[1] }')"
+  rm -rf "$tmp/cg"
+fi
 
 # --- the engine under load -----------------------------------------------------------------
 echo "== engine stress" >&2
@@ -111,18 +139,21 @@ row "race: peak memory, KiB ($frames frames)" "$rss" "-" 1
 row "race: p99 / max frame, ms" "$(field p99_ms "$td") / $(field max_ms "$td")" "-" 1
 row "crash race: median / p99 / max frame, ms" \
   "$(field median_ms "$ct") / $(field p99_ms "$ct") / $(field max_ms "$ct")" "-" 1
-# The same frames by the processor time they took: without the moments a busy machine gives
-# the processor to other programs, which make most of a wall-clock tail.
-row "crash race: processor median / p99, ms" \
-  "$(field cpu_median_ms "$ct") / $(field cpu_p99_ms "$ct")" "-" 1
-row "crash race: processor p99 / median frame" "$crash_ratio" "<= 1.5" \
+# One run by the processor time of each frame: it still holds the machine's hiccups.
+row "crash race: one run, processor p99 / median" "$(field cpu_p99_over_median "$ct")" "-" 1
+row "machine: steady job p99 / median (jitter)" "$(field p99_over_median "$steady")" "-" 1
+row "crash race: fastest of $crash_runs, median / p99, ms" "$fast_median / $fast_p99" "-" 1
+row "crash race: p99 / median frame (fastest of $crash_runs)" "$crash_ratio" "<= 1.5" \
   "$(check "$crash_ratio <= 1.5")"
-burst_ratio="$(field burst_p99_over_median "$ct")"
-row "crash race: explosion frames p99 / median" \
-  "$burst_ratio" "<= 1.5" "$(check "$burst_ratio <= 1.5")"
+row "crash race: explosion frames p99 / median" "$fire_ratio" "<= 1.5" \
+  "$(check "$fire_ratio <= 1.5")"
 row "crash race: explosion frame's extra, ms" "$(field burst_extra_ms "$ct")" "-" 1
-# The frames without explosions: the tail the race keeps whatever the explosions cost.
-row "crash race: other frames p99 / median" "$(field calm_p99_over_median "$ct")" "-" 1
+if [ "$instr_ratio" = "-" ]; then
+  row "crash race: instructions p99 / median" "no valgrind" "<= 1.5" 1
+else
+  row "crash race: instructions p99 / median" "$instr_ratio" "<= 1.5" \
+    "$(check "$instr_ratio <= 1.5")"
+fi
 for f in "$fit1" "$fit15"; do
   level="$(field level "$f")"
   row "engine L$level: frame cost per 1000 sprites, us" "$(field slope_us_per_1000 "$f")" "-" 1
