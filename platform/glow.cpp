@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -23,11 +24,26 @@ constexpr int kCoarsestStep = 8;
 // A light smaller than this many nodes across is not sampled but lands whole on the nodes
 // around its centre.
 constexpr float kSmallestSampledRadius = 1.5f;
+// A light at least this many nodes in radius is summed on a grid twice as coarse, which is
+// then spread over the fine one with a cubic blend: as round and smooth, for a quarter of
+// the work.
+constexpr float kCoarseRadius = 12;
 // The integral of the falloff over a disc of radius 1 is 0.3 pi.
 constexpr float kFalloffIntegral = 0.3f * std::numbers::pi_v<float>;
 // A node never adds more than full brightness: beyond it the pixel is white whatever lies
 // beneath, and each channel of the light must fit its byte.
 constexpr float kBrightest = 255;
+
+/// floor and ceil to an int, without the library's calls (the processor may lack a rounding
+/// instruction); for values well inside the range of an int.
+int floorToInt(float v) {
+    const int i = static_cast<int>(v);
+    return i - (v < static_cast<float>(i));
+}
+int ceilToInt(float v) {
+    const int i = static_cast<int>(v);
+    return i + (v > static_cast<float>(i));
+}
 
 /// Three planes of light, one a colour, gw x gh nodes each; each row has room for three nodes
 /// more, so that a row can be summed four nodes at a time to its end.
@@ -47,16 +63,16 @@ struct LightGrid {
 /// Adds one light to the nodes inside its circle (centre gx, gy and radius in nodes): its
 /// colour times the falloff at each node's distance from the centre.
 void addLight(LightGrid& grid, float gx, float gy, float radius, const float (&colour)[3]) {
-    const int i0 = std::max(0, static_cast<int>(std::ceil(gx - radius)));
-    const int i1 = std::min(grid.gw - 1, static_cast<int>(std::floor(gx + radius)));
+    const int i0 = std::max(0, ceilToInt(gx - radius));
+    const int i1 = std::min(grid.gw - 1, floorToInt(gx + radius));
     if (i0 > i1)
         return;
-    const int j0 = std::max(0, static_cast<int>(std::ceil(gy - radius)));
-    const int j1 = std::min(grid.gh - 1, static_cast<int>(std::floor(gy + radius)));
+    const int j0 = std::max(0, ceilToInt(gy - radius));
+    const int j1 = std::min(grid.gh - 1, floorToInt(gy + radius));
     const float inverse = 1 / radius;
     const std::ptrdiff_t plane = static_cast<std::ptrdiff_t>(grid.stride) * grid.gh;
 #if defined(__SSE2__)
-    const __m128i first = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128 first = _mm_setr_ps(0, 1, 2, 3), four = _mm_set1_ps(4);
     const __m128 centre = _mm_set1_ps(gx), scale = _mm_set1_ps(inverse);
     const __m128 one = _mm_set1_ps(1), three = _mm_set1_ps(3), two = _mm_set1_ps(2);
     const __m128 c0 = _mm_set1_ps(colour[0]), c1 = _mm_set1_ps(colour[1]);
@@ -67,21 +83,20 @@ void addLight(LightGrid& grid, float gx, float gy, float radius, const float (&c
         const float dy2 = dy * dy;
         // Only the nodes of this row inside the circle.
         const float half = radius * std::sqrt(std::max(0.0f, 1 - dy2));
-        const int from = std::max(i0, static_cast<int>(std::ceil(gx - half)));
-        const int to = std::min(i1, static_cast<int>(std::floor(gx + half)));
+        const int from = std::max(i0, ceilToInt(gx - half));
+        const int to = std::min(i1, floorToInt(gx + half));
         float* n = grid.at(0, 0, j);
         int i = from;
 #if defined(__SSE2__)
         // Four nodes at a time to the end of the row (into the room past the last node), the
-        // nodes past to getting nothing.
-        const __m128i end = _mm_set1_epi32(to + 1);
+        // nodes past to getting nothing. The nodes' columns as floats are whole numbers, exact.
+        const __m128 end = _mm_set1_ps(static_cast<float>(to) + 1);
         const __m128 row = _mm_set1_ps(dy2);
-        for (; i <= to; i += 4) {
-            const __m128i index = _mm_add_epi32(_mm_set1_epi32(i), first);
-            const __m128 dx = _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(index), centre), scale);
+        __m128 x = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), first);
+        for (; i <= to; i += 4, x = _mm_add_ps(x, four)) {
+            const __m128 dx = _mm_mul_ps(_mm_sub_ps(x, centre), scale);
             const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), row);
-            const __m128 inside =
-                _mm_and_ps(_mm_cmplt_ps(d2, one), _mm_castsi128_ps(_mm_cmplt_epi32(index, end)));
+            const __m128 inside = _mm_and_ps(_mm_cmplt_ps(d2, one), _mm_cmplt_ps(x, end));
             // 1 - 3 r^2 + 2 r^3 = 1 - d2 (3 - 2 sqrt(d2)), nothing from the rim out.
             const __m128 k = _mm_and_ps(
                 inside,
@@ -100,6 +115,41 @@ void addLight(LightGrid& grid, float gx, float gy, float radius, const float (&c
             const float d2 = dx * dx + dy2;
             const float k = d2 < 1 ? 1 - d2 * (3 - 2 * std::sqrt(d2)) : 0.0f;
             for (int c = 0; c < 3; ++c) n[c * plane + i] += colour[c] * k;
+        }
+    }
+}
+
+/// Adds to the fine grid the light of coarse, whose node (i + 1, j + 1) stands on the fine
+/// node (2i, 2j), blended between the four coarse nodes around each fine one on either axis
+/// (Catmull-Rom, halfway); only the fine rows [top, bottom] and columns [from, to] change.
+void addCoarse(LightGrid& fine, LightGrid& coarse, int from, int to, int top, int bottom) {
+    auto halfway = [](float a, float b, float c, float d) {
+        return (9 * (b + c) - (a + d)) * (1.0f / 16);
+    };
+    // First along the coarse rows that count, to the fine columns; then down to the fine rows.
+    const int first = top / 2, last = bottom / 2 + 3;
+    const std::size_t width = static_cast<std::size_t>(fine.gw);
+    std::vector<float> rows(static_cast<std::size_t>(last - first + 1) * width);
+    for (int c = 0; c < 3; ++c) {
+        for (int cj = first; cj <= last; ++cj) {
+            const float* r = coarse.at(c, 0, cj);
+            float* h = &rows[static_cast<std::size_t>(cj - first) * width];
+            for (int i = from; i <= to; ++i) {
+                const int k = i / 2 + 1;
+                h[i] = (i & 1) ? halfway(r[k - 1], r[k], r[k + 1], r[k + 2]) : r[k];
+            }
+        }
+        for (int j = top; j <= bottom; ++j) {
+            const float* h = &rows[static_cast<std::size_t>(j / 2 + 1 - first) * width];
+            float* n = fine.at(c, 0, j);
+            if (j & 1) {
+                const float* h0 = h - width;
+                const float* h2 = h + width;
+                const float* h3 = h2 + width;
+                for (int i = from; i <= to; ++i) n[i] += halfway(h0[i], h[i], h2[i], h3[i]);
+            } else {
+                for (int i = from; i <= to; ++i) n[i] += h[i];
+            }
         }
     }
 }
@@ -273,6 +323,9 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     const int gw = (x1 - 1 - x0) / step + 2;
     const int gh = (y1 - 1 - y0) / step + 2;
     LightGrid grid(gw, gh);
+    LightGrid coarse(0, 0);
+    float left = std::numeric_limits<float>::max(), top = left;
+    float right = std::numeric_limits<float>::lowest(), bottom = right;
     const float fstep = static_cast<float>(step);
     for (const Glow& g : glows) {
         if (!(g.diameter > 0) || g.colour.a == 0)
@@ -287,7 +340,7 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
             // Its whole light, spread over the four nodes around it (each node stands for a
             // cell of step x step pixels).
             const float light = kFalloffIntegral * radius * radius;
-            const int i = static_cast<int>(std::floor(gx)), j = static_cast<int>(std::floor(gy));
+            const int i = floorToInt(gx), j = floorToInt(gy);
             const float fx = gx - i, fy = gy - j;
             const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
             for (int k = 0; k < 4; ++k) {
@@ -298,7 +351,23 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
             }
             continue;
         }
+        if (radius >= kCoarseRadius) {
+            if (coarse.planes.empty())
+                coarse = LightGrid((gw - 1) / 2 + 4, (gh - 1) / 2 + 4);
+            addLight(coarse, gx / 2 + 1, gy / 2 + 1, radius / 2, colour);
+            left = std::min(left, gx - radius);
+            right = std::max(right, gx + radius);
+            top = std::min(top, gy - radius);
+            bottom = std::max(bottom, gy + radius);
+            continue;
+        }
         addLight(grid, gx, gy, radius, colour);
+    }
+    if (!coarse.planes.empty()) {
+        // The blend reaches three fine nodes past the last coarse node with light.
+        auto fineIndex = [](float v, int last) { return std::clamp(floorToInt(v), 0, last); };
+        addCoarse(grid, coarse, fineIndex(left - 3, gw - 1), fineIndex(right + 4, gw - 1),
+                  fineIndex(top - 3, gh - 1), fineIndex(bottom + 4, gh - 1));
     }
 
     // The light times 256 for the pass over the pixels, four lanes a node in the byte order
@@ -306,16 +375,20 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     // to show. A pixel between four nodes gets no more than the brightest of them, so where
     // all four are below half a level it adds nothing once rounded.
     const int lanes[3] = {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8};
-    std::vector<float> nodes(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh) * 4);
-    std::vector<std::uint8_t> bright(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh));
+    const std::size_t count = static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh);
+    const auto nodes = std::make_unique_for_overwrite<float[]>(count * 4);
+    std::vector<std::uint8_t> bright(count);
+    const int dark = 6 - lanes[0] - lanes[1] - lanes[2];  // the lane that is not a colour
     for (int j = 0; j < gh; ++j) {
-        for (int c = 0; c < 3; ++c) {
-            const float* plane = grid.at(c, 0, j);
-            float* n = &nodes[static_cast<std::size_t>(j) * gw * 4 + lanes[c]];
-            std::uint8_t* b = &bright[static_cast<std::size_t>(j) * gw];
-            for (int i = 0; i < gw; ++i, n += 4) {
-                *n = std::min(plane[i], kBrightest) * 256;
-                b[i] |= *n >= 128;
+        const float* planes[3] = {grid.at(0, 0, j), grid.at(1, 0, j), grid.at(2, 0, j)};
+        float* n = &nodes[static_cast<std::size_t>(j) * gw * 4];
+        std::uint8_t* b = &bright[static_cast<std::size_t>(j) * gw];
+        for (int i = 0; i < gw; ++i, n += 4) {
+            n[dark] = 0;
+            for (int c = 0; c < 3; ++c) {
+                const float v = std::clamp(planes[c][i], 0.0f, kBrightest) * 256;
+                n[lanes[c]] = v;
+                b[i] |= v >= 128;
             }
         }
     }
@@ -329,20 +402,26 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     // a bright cell are visited, every line of the cell row in one go.
     const int width = x1 - x0;
     const Spreader spreader{width, step};
-    std::vector<std::uint16_t> upper(static_cast<std::size_t>(width) * 4);
-    std::vector<std::uint16_t> delta(upper.size());
-    std::vector<int> runs;  // [start, end) pairs, in pixels
+    // Only what the runs need is spread, and only that is read.
+    const auto upper = std::make_unique_for_overwrite<std::uint16_t[]>(std::size_t(width) * 4);
+    const auto delta = std::make_unique_for_overwrite<std::uint16_t[]>(std::size_t(width) * 4);
+    std::vector<std::uint8_t> lit(static_cast<std::size_t>(gw));  // in the upper or lower row
+    std::vector<int> runs;                                        // [start, end) pairs, in pixels
     for (int j = 0; j + 1 < gh; ++j) {
         const std::uint8_t* b0 = &bright[static_cast<std::size_t>(j) * gw];
         const std::uint8_t* b1 = b0 + gw;
+        // Runs of cells bright at a corner, widened to whole blocks of four pixels.
         runs.clear();
+        for (int i = 0; i < gw; ++i) lit[i] = b0[i] | b1[i];
         for (int i = 0; i + 1 < gw; ++i) {
-            if (!(b0[i] | b0[i + 1] | b1[i] | b1[i + 1]))
+            if (!(lit[i] | lit[i + 1]))
                 continue;
-            const int start = i * step / 4 * 4;
-            const int end = std::min((std::min((i + 1) * step, width) + 3) / 4 * 4, width);
+            const int runFrom = i;
+            while (i + 2 < gw && (lit[i + 1] | lit[i + 2])) ++i;
+            const int start = runFrom * step / 4 * 4;
+            const int end = std::min(((i + 1) * step + 3) / 4 * 4, width);
             if (!runs.empty() && start <= runs.back())
-                runs.back() = std::max(runs.back(), end);
+                runs.back() = end;
             else
                 runs.insert(runs.end(), {start, end});
         }
@@ -351,15 +430,15 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
         const int from = runs.front() / step;
         const int to = (runs.back() - 1) / step + 1;
         const float* row = &nodes[static_cast<std::size_t>(j) * gw * 4];
-        spreader.spread(row, row + static_cast<std::ptrdiff_t>(gw) * 4, from, to, upper.data(),
-                        delta.data());
+        spreader.spread(row, row + static_cast<std::ptrdiff_t>(gw) * 4, from, to, upper.get(),
+                        delta.get());
         const int y = y0 + j * step;
         const int rows = std::min(y + step, y1) - y;
         Uint8* first = static_cast<Uint8*>(target.pixels) +
                        static_cast<std::ptrdiff_t>(y) * target.pitch +
                        static_cast<std::ptrdiff_t>(x0) * 4;
         for (std::size_t r = 0; r < runs.size(); r += 2)
-            addRows(upper.data(), delta.data(), runs[r], runs[r + 1], first, target.pitch, rows);
+            addRows(upper.get(), delta.get(), runs[r], runs[r + 1], first, target.pitch, rows);
     }
     if (locked)
         SDL_UnlockSurface(&target);
