@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -241,23 +242,29 @@ void addRows(const std::uint16_t* upper, const std::uint16_t* delta, int from, i
              int pitch, int rows) {
     int x = from;
 #if defined(__SSE2__)
-    // Four pixels at a time, down all the lines, the light kept in registers.
-    for (; x + 4 <= to; x += 4) {
-        const std::uint16_t* u = upper + static_cast<std::ptrdiff_t>(x) * 4;
-        const std::uint16_t* d = delta + static_cast<std::ptrdiff_t>(x) * 4;
-        __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
-        __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8));
-        const __m128i dlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        const __m128i dhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8));
-        Uint8* line = first + static_cast<std::ptrdiff_t>(x) * 4;
-        for (int r = 0; r < rows; ++r, line += pitch) {
-            const __m128i light = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
-            __m128i* pixel = reinterpret_cast<__m128i*>(line);
-            _mm_storeu_si128(pixel, _mm_adds_epu8(_mm_loadu_si128(pixel), light));
-            lo = _mm_add_epi16(lo, dlo);
-            hi = _mm_add_epi16(hi, dhi);
+    // Eight pixels at a time (then four), down all the lines, the light kept in registers.
+    auto lines = [&](int at, auto blocks) {
+        constexpr int kBlocks = decltype(blocks)::value;
+        const std::uint16_t* u = upper + static_cast<std::ptrdiff_t>(at) * 4;
+        const std::uint16_t* d = delta + static_cast<std::ptrdiff_t>(at) * 4;
+        __m128i light[2 * kBlocks], gain[2 * kBlocks];
+        for (int k = 0; k < 2 * kBlocks; ++k) {
+            light[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8 * k));
+            gain[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8 * k));
         }
-    }
+        Uint8* line = first + static_cast<std::ptrdiff_t>(at) * 4;
+        for (int r = 0; r < rows; ++r, line += pitch) {
+            for (int k = 0; k < kBlocks; ++k) {
+                const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(light[2 * k], 8),
+                                                       _mm_srli_epi16(light[2 * k + 1], 8));
+                __m128i* pixel = reinterpret_cast<__m128i*>(line + 16 * k);
+                _mm_storeu_si128(pixel, _mm_adds_epu8(_mm_loadu_si128(pixel), bytes));
+            }
+            for (int k = 0; k < 2 * kBlocks; ++k) light[k] = _mm_add_epi16(light[k], gain[k]);
+        }
+    };
+    for (; x + 8 <= to; x += 8) lines(x, std::integral_constant<int, 2>{});
+    for (; x + 4 <= to; x += 4) lines(x, std::integral_constant<int, 1>{});
 #endif
     for (; x < to; ++x) {
         for (int k = 0; k < 4; ++k) {
