@@ -129,16 +129,31 @@ void addCoarse(LightGrid& fine, LightGrid& coarse, int from, int to, int top, in
     };
     // First along the coarse rows that count, to the fine columns; then down to the fine rows.
     const int first = top / 2, last = bottom / 2 + 3;
-    const std::size_t width = static_cast<std::size_t>(fine.gw);
+    // Room past the last column for the rows made eight columns at a time.
+    const std::size_t width = static_cast<std::size_t>(fine.gw) + 16;
     std::vector<float> rows(static_cast<std::size_t>(last - first + 1) * width);
     for (int c = 0; c < 3; ++c) {
         for (int cj = first; cj <= last; ++cj) {
             const float* r = coarse.at(c, 0, cj);
             float* h = &rows[static_cast<std::size_t>(cj - first) * width];
+#if defined(__SSE2__)
+            // Fine columns 2k - 2 (the coarse node) and 2k - 1 (halfway), four k at a time:
+            // the coarse rows have room past their end to read.
+            const __m128 nine = _mm_set1_ps(9), sixteenth = _mm_set1_ps(1.0f / 16);
+            for (int k = from / 2 + 1; k <= to / 2 + 1; k += 4) {
+                const __m128 a = _mm_loadu_ps(r + k - 1), b = _mm_loadu_ps(r + k);
+                const __m128 cc = _mm_loadu_ps(r + k + 1), d = _mm_loadu_ps(r + k + 2);
+                const __m128 mid = _mm_mul_ps(
+                    _mm_sub_ps(_mm_mul_ps(nine, _mm_add_ps(b, cc)), _mm_add_ps(a, d)), sixteenth);
+                _mm_storeu_ps(h + 2 * k - 2, _mm_unpacklo_ps(b, mid));
+                _mm_storeu_ps(h + 2 * k + 2, _mm_unpackhi_ps(b, mid));
+            }
+#else
             for (int i = from; i <= to; ++i) {
                 const int k = i / 2 + 1;
                 h[i] = (i & 1) ? halfway(r[k - 1], r[k], r[k + 1], r[k + 2]) : r[k];
             }
+#endif
         }
         for (int j = top; j <= bottom; ++j) {
             const float* h = &rows[static_cast<std::size_t>(j / 2 + 1 - first) * width];
@@ -383,13 +398,34 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     // all four are below half a level it adds nothing once rounded.
     const int lanes[3] = {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8};
     const std::size_t count = static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh);
-    const auto nodes = std::make_unique_for_overwrite<float[]>(count * 4);
-    std::vector<std::uint8_t> bright(count);
+    // (Room for three nodes more: a row is made four nodes at a time.)
+    const auto nodes = std::make_unique_for_overwrite<float[]>((count + 3) * 4);
+    std::vector<std::uint8_t> bright(count + 3);
     const int dark = 6 - lanes[0] - lanes[1] - lanes[2];  // the lane that is not a colour
     for (int j = 0; j < gh; ++j) {
         const float* planes[3] = {grid.at(0, 0, j), grid.at(1, 0, j), grid.at(2, 0, j)};
         float* n = &nodes[static_cast<std::size_t>(j) * gw * 4];
         std::uint8_t* b = &bright[static_cast<std::size_t>(j) * gw];
+#if defined(__SSE2__)
+        // Four nodes at a time, the three planes turned into four nodes of four lanes.
+        const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(kBrightest);
+        const __m128 scale = _mm_set1_ps(256), half = _mm_set1_ps(128);
+        for (int i = 0; i < gw; i += 4, n += 16) {
+            __m128 v[4];
+            v[dark] = zero;
+            for (int c = 0; c < 3; ++c) {
+                const __m128 p = _mm_loadu_ps(planes[c] + i);
+                v[lanes[c]] = _mm_mul_ps(_mm_min_ps(_mm_max_ps(p, zero), top), scale);
+            }
+            const int shows = _mm_movemask_ps(
+                _mm_cmpge_ps(_mm_max_ps(_mm_max_ps(v[0], v[1]), _mm_max_ps(v[2], v[3])), half));
+            _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
+            for (int k = 0; k < 4; ++k) {
+                _mm_storeu_ps(n + 4 * k, v[k]);
+                b[i + k] = static_cast<std::uint8_t>((shows >> k) & 1);
+            }
+        }
+#else
         for (int i = 0; i < gw; ++i, n += 4) {
             n[dark] = 0;
             for (int c = 0; c < 3; ++c) {
@@ -398,6 +434,7 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
                 b[i] |= v >= 128;
             }
         }
+#endif
     }
 
     const bool locked = SDL_MUSTLOCK(&target);
