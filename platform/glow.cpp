@@ -25,6 +25,8 @@ constexpr int kCoarsestStep = 8;
 // A light smaller than this many nodes across is not sampled but lands whole on the nodes
 // around its centre.
 constexpr float kSmallestSampledRadius = 1.5f;
+// A light smaller than this many nodes in radius is summed over its whole square of nodes.
+constexpr float kSquareRadius = 12;
 // A light at least this many nodes in radius is summed on a grid twice as coarse, which is
 // then spread over the fine one with a cubic blend: as round and smooth, for a quarter of
 // the work.
@@ -82,10 +84,14 @@ void addLight(LightGrid& grid, float gx, float gy, float radius, const float (&c
     for (int j = j0; j <= j1; ++j) {
         const float dy = (static_cast<float>(j) - gy) * inverse;
         const float dy2 = dy * dy;
-        // Only the nodes of this row inside the circle.
-        const float half = radius * std::sqrt(std::max(0.0f, 1 - dy2));
-        const int from = std::max(i0, ceilToInt(gx - half));
-        const int to = std::min(i1, floorToInt(gx + half));
+        // Only the nodes of this row inside the circle, unless the light is so small that
+        // finding them costs more than visiting its whole square.
+        int from = i0, to = i1;
+        if (radius >= kSquareRadius) {
+            const float half = radius * std::sqrt(std::max(0.0f, 1 - dy2));
+            from = std::max(i0, ceilToInt(gx - half));
+            to = std::min(i1, floorToInt(gx + half));
+        }
         float* n = grid.at(0, 0, j);
         int i = from;
 #if defined(__SSE2__)
