@@ -37,6 +37,13 @@ constexpr float kFalloffIntegral = 0.3f * std::numbers::pi_v<float>;
 // beneath, and each channel of the light must fit its byte.
 constexpr float kBrightest = 255;
 
+/// count values left unfilled, for buffers that are written before they are read
+/// (std::make_unique_for_overwrite, which the web build's library lacks).
+template <typename T>
+std::unique_ptr<T[]> unfilled(std::size_t count) {
+    return std::unique_ptr<T[]>(new T[count]);
+}
+
 /// floor and ceil to an int, without the library's calls (the processor may lack a rounding
 /// instruction); for values well inside the range of an int.
 int floorToInt(float v) {
@@ -184,8 +191,10 @@ struct Spreader {
 
     /// Spreads the cells [from, to) between two rows of nodes (four lanes each, the light times
     /// 256) over their pixels: upper gets the light of the upper row plus half a level (so that
-    /// dropping the fraction rounds), delta what it gains from one line to the next. Each lane
-    /// holds the low 16 bits of its value.
+    /// dropping the fraction rounds), delta what it gains from one line to the next. The light
+    /// lanes hold the low 16 bits of their values; the gains (at most 255 * 256 / step) fit in
+    /// 16 signed bits wherever a cell has a second line, and their steps from the third
+    /// pixel of a cell on, which is all they are used for.
     void spread(const float* row, const float* next, int from, int to, std::uint16_t* upper,
                 std::uint16_t* delta) const {
         const float inverse = 1.0f / static_cast<float>(step);
@@ -206,9 +215,11 @@ struct Spreader {
             const __m128 ea = _mm_mul_ps(_mm_sub_ps(vc, va), k);
             const __m128 de = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_sub_ps(vd, vb), k), ea), k);
             __m128i light = lows(ua, _mm_add_ps(ua, du));
-            __m128i gain = lows(ea, _mm_add_ps(ea, de));
+            __m128i gain =
+                _mm_packs_epi32(_mm_cvtps_epi32(ea), _mm_cvtps_epi32(_mm_add_ps(ea, de)));
             const __m128 du2 = _mm_add_ps(du, du), de2 = _mm_add_ps(de, de);
-            const __m128i lightStep = lows(du2, du2), gainStep = lows(de2, de2);
+            const __m128i lightStep = lows(du2, du2);
+            const __m128i gainStep = _mm_packs_epi32(_mm_cvtps_epi32(de2), _mm_cvtps_epi32(de2));
             int x = start;
             for (; x + 2 <= end; x += 2, u += 8, d += 8) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(u), light);
@@ -227,8 +238,8 @@ struct Spreader {
                 const float ea = (c[lane] - a[lane]) * inverse;
                 const float de = ((c[lane + 4] - a[lane + 4]) * inverse - ea) * inverse;
                 const std::uint16_t light[2] = {low(ua), low(ua + du)};
-                const std::uint16_t gain[2] = {low(ea), low(ea + de)};
-                const std::uint16_t lightStep = low(du + du), gainStep = low(de + de);
+                const std::uint16_t gain[2] = {fit(ea), fit(ea + de)};
+                const std::uint16_t lightStep = low(du + du), gainStep = fit(de + de);
                 for (int x = 0; x < end - start; ++x) {
                     const auto pairs = static_cast<std::uint16_t>(x / 2);
                     u[x * 4 + lane] = static_cast<std::uint16_t>(light[x & 1] + pairs * lightStep);
@@ -251,6 +262,10 @@ private:
     /// The low 16 bits of the nearest whole number.
     static std::uint16_t low(float v) {
         return static_cast<std::uint16_t>(static_cast<std::uint32_t>(std::lrint(v)));
+    }
+    /// The nearest whole number as 16 signed bits, saturated.
+    static std::uint16_t fit(float v) {
+        return static_cast<std::uint16_t>(std::clamp<long>(std::lrint(v), -32768, 32767));
     }
 #endif
 };
@@ -405,7 +420,7 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     const int lanes[3] = {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8};
     const std::size_t count = static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh);
     // (Room for three nodes more: a row is made four nodes at a time.)
-    const auto nodes = std::make_unique_for_overwrite<float[]>((count + 3) * 4);
+    const auto nodes = unfilled<float>((count + 3) * 4);
     std::vector<std::uint8_t> bright(count + 3);
     const int dark = 6 - lanes[0] - lanes[1] - lanes[2];  // the lane that is not a colour
     for (int j = 0; j < gh; ++j) {
@@ -453,8 +468,8 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
     const int width = x1 - x0;
     const Spreader spreader{width, step};
     // Only what the runs need is spread, and only that is read.
-    const auto upper = std::make_unique_for_overwrite<std::uint16_t[]>(std::size_t(width) * 4);
-    const auto delta = std::make_unique_for_overwrite<std::uint16_t[]>(std::size_t(width) * 4);
+    const auto upper = unfilled<std::uint16_t>(std::size_t(width) * 4);
+    const auto delta = unfilled<std::uint16_t>(std::size_t(width) * 4);
     std::vector<std::uint8_t> lit(static_cast<std::size_t>(gw));  // in the upper or lower row
     std::vector<int> runs;                                        // [start, end) pairs, in pixels
     for (int j = 0; j + 1 < gh; ++j) {
