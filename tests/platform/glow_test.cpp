@@ -1,13 +1,21 @@
 // Glows summed by hand into the software display give the light that additive copies of a disc
-// give, at the window's pixel scale too, and keep inside the clip.
+// give, at the window's pixel scale too, and keep inside the clip; on a surface of either byte
+// order a white-hot core stays white, the faintest light that still shows does, and the byte
+// that is not a colour is left alone.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/glow.h"
+#include "platform/sdl_handles.h"
 
 namespace {
 
@@ -95,6 +103,52 @@ TEST(Glows, TheyStayInsideTheClip) {
     EXPECT_GT(lit(2 * 210), 0);
     EXPECT_GT(lit(2 * 260 - 1), 0);
     EXPECT_EQ(lit(2 * 260), 0);
+}
+
+TEST(Glows, OnEitherByteOrderACoreStaysWhiteAndTheFaintestLightShows) {
+    struct Case {
+        const char* name;
+        std::vector<Glow> glows;
+        std::array<int, 3> centre;  // what the colours of the middle gain, at most elsewhere
+    };
+    std::vector<Glow> core;  // a pile of big lights, far past full brightness in the middle
+    for (int i = 0; i < 30; ++i)
+        core.push_back({{150.0f + float(i % 5) * 4, 230.0f + float(i / 5) * 4}, 300, {}});
+    const Case cases[] = {
+        {"white-hot core", core, {255, 255, 255}},
+        // A light of at most 0.4 of a level adds nothing; 0.6 rounds to one level.
+        {"too faint to show", {{{160, 240}, 200, {1, 1, 1, 102}}}, {0, 0, 0}},
+        {"faintest that shows", {{{160, 240}, 200, {1, 0, 0, 153}}}, {1, 0, 0}},
+    };
+    for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA8888}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + ", " + c.name);
+            platform::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, format));
+            ASSERT_TRUE(s);
+            SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 77));
+            platform::composeGlows(*s, c.glows, SDL_Rect{0, 0, 320, 480});
+            for (int y = 0; y < 480; ++y) {
+                for (int x = 0; x < 320; ++x) {
+                    Uint32 pixel;
+                    std::memcpy(&pixel, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+                    Uint8 rgba[4];
+                    SDL_GetRGBA(pixel, s->format, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
+                    ASSERT_EQ(rgba[3], 77) << x << ", " << y;  // not a colour: left alone
+                    // White all over the core (no lane wrapped round to dark), and nowhere
+                    // more than the middle gets.
+                    const bool middle = c.centre[0] == 255
+                                            ? std::abs(x - 160) < 60 && std::abs(y - 240) < 60
+                                            : x == 160 && y == 240;
+                    for (int k = 0; k < 3; ++k) {
+                        if (middle)
+                            ASSERT_EQ(rgba[k], c.centre[k]) << x << ", " << y << " colour " << k;
+                        else
+                            ASSERT_LE(rgba[k], c.centre[k]) << x << ", " << y << " colour " << k;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
