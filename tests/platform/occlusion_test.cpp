@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "headless_display.h"
 
 namespace {
 
 using platform::DrawExtent;
 using platform::PixelRect;
+using platform_test::headlessDisplay;
 
 TEST(Occlusion, OnlyALaterHidingDrawThatCoversAllOfAnotherHidesIt) {
     const PixelRect screen{0, 0, 320, 480};
@@ -54,16 +55,6 @@ TEST(Occlusion, ManySmallCoversDoNotCrowdOutTheBigOne) {
     EXPECT_FALSE(hidden[1]);
 }
 
-std::unique_ptr<platform::Display> headless(int scale) {
-    platform::DisplayOptions o;
-    o.headless = true;
-    o.headlessScale = scale;
-    std::string error;
-    auto display = platform::Display::open(o, &error);
-    EXPECT_TRUE(display) << error;
-    return display;
-}
-
 /// A picture of one colour, w x h pixels, with one pixel of the given alpha at the centre.
 std::shared_ptr<platform::Texture> picture(platform::Renderer& r, int w, int h,
                                            std::uint8_t centreAlpha, std::uint8_t red) {
@@ -96,7 +87,7 @@ TEST(Occlusion, TheRendererLeavesOutOnlyWhatCannotShow) {
     for (int scale : {1, 2}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " at x" + std::to_string(scale));
-            auto display = headless(scale);
+            auto display = headlessDisplay(scale);
             ASSERT_TRUE(display);
             platform::Renderer& r = display->renderer();
             auto under = picture(r, 40, 30, 255, 10);
@@ -130,7 +121,7 @@ TEST(Occlusion, TheRendererLeavesOutOnlyWhatCannotShow) {
 }
 
 TEST(Occlusion, LightsBetweenTwoPicturesStayBetweenThem) {
-    auto display = headless(1);
+    auto display = headlessDisplay(1);
     ASSERT_TRUE(display);
     platform::Renderer& r = display->renderer();
     auto road = picture(r, 100, 100, 255, 10);
