@@ -300,6 +300,8 @@ void HelloWorld::preloadAssets() {
         director().fonts().resolve(font);
     for (const char* effect : {"beep.mp3", "Car_Crash_3.mp3"})
         director().audioPlayer().loadEffect(effect);
+    for (const Notice& notice : kNotices)
+        engine::Label::prepare(notice.text, kNoticeFont, notice.size, kNoticeColor);
 }
 
 void HelloWorld::setStartBoard(const char* atlas, const char* framePattern) {
@@ -473,8 +475,8 @@ std::pair<HelloWorld::SpritePtr, HelloWorld::SpritePtr> HelloWorld::addRoadsides
     return {std::move(left), std::move(right)};
 }
 
-HelloWorld::LabelPtr HelloWorld::addNotice(const std::string& text, float size, Point at) {
-    auto label = engine::Label::create(text, kNoticeFont, size);
+HelloWorld::LabelPtr HelloWorld::addNotice(const Notice& notice, Point at) {
+    auto label = engine::Label::create(notice.text, kNoticeFont, notice.size);
     label->setPosition(at);
     label->setColor(kNoticeColor);
     addChild(label);

@@ -224,7 +224,7 @@ private:
     SpritePtr addSprite(const std::string& image, platform::Rect source, platform::Point at);
     /// The left and the right roadside strip at height y, left first.
     std::pair<SpritePtr, SpritePtr> addRoadsides(float y);
-    LabelPtr addNotice(const std::string& text, float size, platform::Point at);
+    LabelPtr addNotice(const race_layout::Notice& notice, platform::Point at);
     std::shared_ptr<engine::ParticleSun> addSun(const engine::ParticleSunDef& def,
                                                 platform::Point at);
     void slide(const SpritePtr& sprite, float duration, platform::Point to, Callback done);

@@ -31,7 +31,7 @@ void HelloWorld::raiseFuelWarning() {
         return;
     bfuellb = false;
     const engine::Size win = winSize();
-    noflb = addNotice("Fuel Reducing", 15, {win.width * 0.5f, win.height * 0.5f + 100});
+    noflb = addNotice(kFuelReducing, {win.width * 0.5f, win.height * 0.5f + 100});
     later("nofuellb1", 1.0);
 }
 

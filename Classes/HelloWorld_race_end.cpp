@@ -48,8 +48,8 @@ void HelloWorld::crash(const SpritePtr& obstacle, SpriteList& list) {
         return;
     removeField(lbcrashno);
     const engine::Size win = winSize();
-    lbcrashno = addNotice(dcount == 2 ? "First Crash" : "Second Crash", 15,
-                          {win.width / 2, win.height / 2 - 100});
+    lbcrashno =
+        addNotice(dcount == 2 ? kFirstCrash : kSecondCrash, {win.width / 2, win.height / 2 - 100});
     later("nofuellb3", 1.0);
 }
 
@@ -79,7 +79,7 @@ void HelloWorld::loseByCrashes() {
     removeField(mainCar);
     setIsTouchEnabled(false);
     emitter1 = addSun(kLostSun, at);
-    addNotice("Sorry You Lose", 20, {win.width / 2, win.height / 2});
+    addNotice(kSorryYouLose, {win.width / 2, win.height / 2});
     later("gotomenu", 1.5);
 }
 
@@ -89,7 +89,7 @@ void HelloWorld::loseByEmptyTank() {
     // The strips lie 5 points lower than at the start.
     layFreshRoad(win.height / 2 - 20);
     replaceCarImage(ccolor, kCarRect);  // unshielded, even during a shield
-    addNotice("Sorry You Lose", 20, {win.width / 2, win.height / 2});
+    addNotice(kSorryYouLose, {win.width / 2, win.height / 2});
     later("gotomenu", 1.5);
 }
 

@@ -29,7 +29,7 @@ void HelloWorld::touchesEnded(const std::vector<views::UITouch>& touches) {
         if (!bnobullet)
             return;
         bnobullet = false;
-        balert = addNotice("NO Bullet", 20, {win.width * 0.5f, win.height * 0.5f});
+        balert = addNotice(kNoBullet, {win.width * 0.5f, win.height * 0.5f});
         later("touchbullet", 1.0);
         removeField(bicon);
         return;

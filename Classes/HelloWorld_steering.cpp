@@ -44,7 +44,7 @@ void HelloWorld::checkRoad() {
     if (!bfuellb)
         return;
     bfuellb = false;
-    noflb = addNotice("Come on Road", 15, {win.width / 2, win.height / 2 + 100});
+    noflb = addNotice(kComeOnRoad, {win.width / 2, win.height / 2 + 100});
     later("nofuellb1", 1.0);
 }
 

@@ -24,6 +24,20 @@ inline constexpr platform::Rect kCrashLightsRect{{0, 0}, {48, 13}};
 inline constexpr const char* kNoticeFont = "Helvetica";
 inline constexpr platform::Color3B kNoticeColor{255, 214, 98};
 
+// The notices the race shows, and their sizes in points.
+struct Notice {
+    const char* text;
+    float size;
+};
+inline constexpr Notice kComeOnRoad{"Come on Road", 15};
+inline constexpr Notice kFuelReducing{"Fuel Reducing", 15};
+inline constexpr Notice kFirstCrash{"First Crash", 15};
+inline constexpr Notice kSecondCrash{"Second Crash", 15};
+inline constexpr Notice kNoBullet{"NO Bullet", 20};
+inline constexpr Notice kSorryYouLose{"Sorry You Lose", 20};
+inline constexpr Notice kNotices[] = {kComeOnRoad,  kFuelReducing, kFirstCrash,
+                                      kSecondCrash, kNoBullet,     kSorryYouLose};
+
 inline constexpr const char* kScoreFont = "TrebuchetMS-Bold";
 inline constexpr float kScoreFontSize = 15;
 inline constexpr platform::Color3B kScoreColor{0, 255, 0};

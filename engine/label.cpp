@@ -36,6 +36,14 @@ void Label::measure() {
     setContentSize(director.fonts().measureText(text_, fontName_, fontSize_, 1));
 }
 
+void Label::prepare(const std::string& text, const std::string& fontName, float fontSize,
+                    Color3B colour) {
+    Director& director = Director::sharedDirector();
+    director.fonts().measureText(text, fontName, fontSize, 1);
+    director.fonts().renderText(director.renderer(), text, fontName, fontSize,
+                                {colour.r, colour.g, colour.b, 255});
+}
+
 void Label::draw(platform::Renderer& renderer, Point worldCentre) {
     // A new window scale (x2 -> x3) rasterises again, so the text stays crisp.
     if (dirty_ || renderer.pixelScale() != rasterScale_) {

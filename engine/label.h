@@ -18,6 +18,10 @@ public:
         return std::make_shared<Label>(std::move(text), std::move(fontName), fontSize);
     }
     Kind kind() const override { return Kind::Label; }
+    /// Measures and rasterises a text now, for a label that will show it later: the font
+    /// library keeps the last few, so that label's first frame costs nothing extra.
+    static void prepare(const std::string& text, const std::string& fontName, float fontSize,
+                        Color3B colour);
 
     void setString(const std::string& text);
     const std::string& string() const { return text_; }

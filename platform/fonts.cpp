@@ -73,7 +73,17 @@ std::shared_ptr<Texture> FontLibrary::renderText(Renderer& renderer, const std::
     if (text.empty())
         return nullptr;
     const float scale = renderer.pixelScale() > 0 ? renderer.pixelScale() : 1;
-    _TTF_Font* font = open(fontName, pixelSizeFor(pointSize, scale));
+    const int pixelSize = pixelSizeFor(pointSize, scale);
+    const TextKey key{text,
+                      fontName,
+                      pixelSize,
+                      static_cast<int>(std::lround(scale * 1000)),
+                      (std::uint32_t{colour.r} << 24) | (std::uint32_t{colour.g} << 16) |
+                          (std::uint32_t{colour.b} << 8) | colour.a,
+                      renderer.sdl()};
+    if (const auto* kept = rendered_.find(key))
+        return *kept;
+    _TTF_Font* font = open(fontName, pixelSize);
     if (font == nullptr)
         return nullptr;
 
@@ -93,20 +103,28 @@ std::shared_ptr<Texture> FontLibrary::renderText(Renderer& renderer, const std::
         return nullptr;
     const Size points{static_cast<float>(surface->w) / scale,
                       static_cast<float>(surface->h) / scale};
-    return renderer.createTexture(surface.get(), points);
+    auto texture = renderer.createTexture(surface.get(), points);
+    if (texture)
+        rendered_.put(key, texture);
+    return texture;
 }
 
 Size FontLibrary::measureText(const std::string& text, const std::string& fontName, float pointSize,
                               float pixelScale) {
     const float scale = pixelScale > 0 ? pixelScale : 1;
-    _TTF_Font* font = open(fontName, pixelSizeFor(pointSize, scale));
+    const int pixelSize = pixelSizeFor(pointSize, scale);
+    const TextKey key{text, fontName, pixelSize, static_cast<int>(std::lround(scale * 1000)),
+                      0,    nullptr};
+    if (const Size* kept = measured_.find(key))
+        return *kept;
+    _TTF_Font* font = open(fontName, pixelSize);
     if (font == nullptr)
         return {};
     int w = 0;
     int h = 0;
     if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0)
         return {};
-    return {static_cast<float>(w) / scale, static_cast<float>(h) / scale};
+    return measured_.put(key, {static_cast<float>(w) / scale, static_cast<float>(h) / scale});
 }
 
 }  // namespace platform

@@ -106,4 +106,26 @@ TEST_F(FontRendering, EmptyAndHugeTextNeverFail) {
     EXPECT_TRUE(fonts_->renderText(renderer(), "x", "Helvetica", 0, white));
 }
 
+TEST_F(FontRendering, ATextRenderedAgainIsTheKeptOneUntilManyOthersPushItOut) {
+    const platform::Color4B yellow{255, 214, 98, 255};
+    const auto first = fonts_->renderText(renderer(), "Come on Road", "Helvetica", 15, yellow);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(fonts_->renderText(renderer(), "Come on Road", "Helvetica", 15, yellow), first);
+    // Anything else about it is another picture.
+    EXPECT_NE(fonts_->renderText(renderer(), "Come on Road", "Helvetica", 16, yellow), first);
+    EXPECT_NE(fonts_->renderText(renderer(), "Come on Road", "Helvetica", 15, {}), first);
+    EXPECT_NE(fonts_->renderText(renderer(), "Come on Road!", "Helvetica", 15, yellow), first);
+    renderer().setPixelScale(2);
+    const auto sharper = fonts_->renderText(renderer(), "Come on Road", "Helvetica", 15, yellow);
+    renderer().setPixelScale(1);
+    ASSERT_TRUE(sharper);
+    EXPECT_GT(sharper->pixelWidth(), first->pixelWidth() * 3 / 2);
+    // A score counting up renders a new text every time; the old ones make way.
+    for (int score = 0; score < 100; ++score)
+        fonts_->renderText(renderer(), std::to_string(score), "Helvetica", 15, yellow);
+    const auto again = fonts_->renderText(renderer(), "Come on Road", "Helvetica", 15, yellow);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->pixelWidth(), first->pixelWidth());
+}
+
 }  // namespace
