@@ -197,29 +197,16 @@ struct Spreader {
     /// pixel of a cell on, which is all they are used for.
     void spread(const float* row, const float* next, int from, int to, std::uint16_t* upper,
                 std::uint16_t* delta) const {
-        const float inverse = 1.0f / static_cast<float>(step);
         for (int i = from; i < to; ++i) {
-            const float* a = row + static_cast<std::ptrdiff_t>(i) * 4;
-            const float* c = next + static_cast<std::ptrdiff_t>(i) * 4;
             const int start = i * step;
             const int end = std::min(start + step, width);
             std::uint16_t* u = upper + static_cast<std::ptrdiff_t>(start) * 4;
             std::uint16_t* d = delta + static_cast<std::ptrdiff_t>(start) * 4;
             // Each lane of two pixels side by side, and what both gain two pixels on.
 #if defined(__SSE2__)
-            const __m128 va = _mm_loadu_ps(a), vb = _mm_loadu_ps(a + 4);
-            const __m128 vc = _mm_loadu_ps(c), vd = _mm_loadu_ps(c + 4);
-            const __m128 k = _mm_set1_ps(inverse);
-            const __m128 ua = _mm_add_ps(va, _mm_set1_ps(128));
-            const __m128 du = _mm_mul_ps(_mm_sub_ps(vb, va), k);
-            const __m128 ea = _mm_mul_ps(_mm_sub_ps(vc, va), k);
-            const __m128 de = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_sub_ps(vd, vb), k), ea), k);
-            __m128i light = lows(ua, _mm_add_ps(ua, du));
-            __m128i gain =
-                _mm_packs_epi32(_mm_cvtps_epi32(ea), _mm_cvtps_epi32(_mm_add_ps(ea, de)));
-            const __m128 du2 = _mm_add_ps(du, du), de2 = _mm_add_ps(de, de);
-            const __m128i lightStep = lows(du2, du2);
-            const __m128i gainStep = _mm_packs_epi32(_mm_cvtps_epi32(de2), _mm_cvtps_epi32(de2));
+            const Cell cell = at(row, next, i);
+            __m128i light = cell.light, gain = cell.gain;
+            const __m128i lightStep = cell.lightStep, gainStep = cell.gainStep;
             int x = start;
             for (; x + 2 <= end; x += 2, u += 8, d += 8) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(u), light);
@@ -232,6 +219,9 @@ struct Spreader {
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(d), gain);
             }
 #else
+            const float inverse = 1.0f / static_cast<float>(step);
+            const float* a = row + static_cast<std::ptrdiff_t>(i) * 4;
+            const float* c = next + static_cast<std::ptrdiff_t>(i) * 4;
             for (int lane = 0; lane < 4; ++lane) {
                 const float ua = a[lane] + 128;
                 const float du = (a[lane + 4] - a[lane]) * inverse;
@@ -249,6 +239,29 @@ struct Spreader {
 #endif
         }
     }
+
+#if defined(__SSE2__)
+    /// A cell's first two pixels, light and gain as spread() makes them, and what each gains
+    /// two pixels on.
+    struct Cell {
+        __m128i light, lightStep, gain, gainStep;
+    };
+    Cell at(const float* row, const float* next, int i) const {
+        const float* a = row + static_cast<std::ptrdiff_t>(i) * 4;
+        const float* c = next + static_cast<std::ptrdiff_t>(i) * 4;
+        const __m128 va = _mm_loadu_ps(a), vb = _mm_loadu_ps(a + 4);
+        const __m128 vc = _mm_loadu_ps(c), vd = _mm_loadu_ps(c + 4);
+        const __m128 k = _mm_set1_ps(1.0f / static_cast<float>(step));
+        const __m128 ua = _mm_add_ps(va, _mm_set1_ps(128));
+        const __m128 du = _mm_mul_ps(_mm_sub_ps(vb, va), k);
+        const __m128 ea = _mm_mul_ps(_mm_sub_ps(vc, va), k);
+        const __m128 de = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_sub_ps(vd, vb), k), ea), k);
+        const __m128 du2 = _mm_add_ps(du, du), de2 = _mm_add_ps(de, de);
+        return {lows(ua, _mm_add_ps(ua, du)), lows(du2, du2),
+                _mm_packs_epi32(_mm_cvtps_epi32(ea), _mm_cvtps_epi32(_mm_add_ps(ea, de))),
+                _mm_packs_epi32(_mm_cvtps_epi32(de2), _mm_cvtps_epi32(de2))};
+    }
+#endif
 
 private:
 #if defined(__SSE2__)
@@ -274,6 +287,23 @@ private:
 /// pitch bytes below the last: upper on the first line, upper plus delta on the next, plus
 /// delta again on the one after and so on (16-bit lanes, the light times 256, wrapping as
 /// 16-bit numbers do), each lane's whole levels added to its byte with saturation.
+#if defined(__SSE2__)
+/// Adds the light of kBlocks blocks of four pixels (two registers each) to rows lines, the
+/// first at line, each pitch bytes below the last, the light gaining gain each line.
+template <int kBlocks>
+void addLines(__m128i* light, const __m128i* gain, Uint8* line, int pitch, int rows) {
+    for (int r = 0; r < rows; ++r, line += pitch) {
+        for (int k = 0; k < kBlocks; ++k) {
+            const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(light[2 * k], 8),
+                                                   _mm_srli_epi16(light[2 * k + 1], 8));
+            __m128i* pixel = reinterpret_cast<__m128i*>(line + 16 * k);
+            _mm_storeu_si128(pixel, _mm_adds_epu8(_mm_loadu_si128(pixel), bytes));
+        }
+        for (int k = 0; k < 2 * kBlocks; ++k) light[k] = _mm_add_epi16(light[k], gain[k]);
+    }
+}
+#endif
+
 void addRows(const std::uint16_t* upper, const std::uint16_t* delta, int from, int to, Uint8* first,
              int pitch, int rows) {
     int x = from;
@@ -288,16 +318,7 @@ void addRows(const std::uint16_t* upper, const std::uint16_t* delta, int from, i
             light[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8 * k));
             gain[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8 * k));
         }
-        Uint8* line = first + static_cast<std::ptrdiff_t>(at) * 4;
-        for (int r = 0; r < rows; ++r, line += pitch) {
-            for (int k = 0; k < kBlocks; ++k) {
-                const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(light[2 * k], 8),
-                                                       _mm_srli_epi16(light[2 * k + 1], 8));
-                __m128i* pixel = reinterpret_cast<__m128i*>(line + 16 * k);
-                _mm_storeu_si128(pixel, _mm_adds_epu8(_mm_loadu_si128(pixel), bytes));
-            }
-            for (int k = 0; k < 2 * kBlocks; ++k) light[k] = _mm_add_epi16(light[k], gain[k]);
-        }
+        addLines<kBlocks>(light, gain, first + static_cast<std::ptrdiff_t>(at) * 4, pitch, rows);
     };
     for (; x + 8 <= to; x += 8) lines(x, std::integral_constant<int, 2>{});
     for (; x + 4 <= to; x += 4) lines(x, std::integral_constant<int, 1>{});
@@ -495,13 +516,42 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
         const int from = runs.front() / step;
         const int to = (runs.back() - 1) / step + 1;
         const float* row = &nodes[static_cast<std::size_t>(j) * gw * 4];
-        spreader.spread(row, row + static_cast<std::ptrdiff_t>(gw) * 4, from, to, upper.get(),
-                        delta.get());
+        const float* next = row + static_cast<std::ptrdiff_t>(gw) * 4;
         const int y = y0 + j * step;
         const int rows = std::min(y + step, y1) - y;
         Uint8* first = static_cast<Uint8*>(target.pixels) +
                        static_cast<std::ptrdiff_t>(y) * target.pitch +
                        static_cast<std::ptrdiff_t>(x0) * 4;
+#if defined(__SSE2__)
+        if (step % 4 == 0) {
+            // A cell is whole blocks of four pixels, and the runs start at cells: each cell's
+            // light goes straight to registers. A cell cut by the right edge is spread.
+            for (std::size_t r = 0; r < runs.size(); r += 2) {
+                for (int i = runs[r] / step; i * step < runs[r + 1]; ++i) {
+                    const int start = i * step;
+                    if (start + step > width) {
+                        spreader.spread(row, next, i, i + 1, upper.get(), delta.get());
+                        addRows(upper.get(), delta.get(), start, runs[r + 1], first, target.pitch,
+                                rows);
+                        continue;
+                    }
+                    const Spreader::Cell cell = spreader.at(row, next, i);
+                    __m128i light[4] = {cell.light}, gain[4] = {cell.gain};
+                    for (int k = 1; k < step / 2; ++k) {
+                        light[k] = _mm_add_epi16(light[k - 1], cell.lightStep);
+                        gain[k] = _mm_add_epi16(gain[k - 1], cell.gainStep);
+                    }
+                    Uint8* line = first + static_cast<std::ptrdiff_t>(start) * 4;
+                    if (step == 8)
+                        addLines<2>(light, gain, line, target.pitch, rows);
+                    else
+                        addLines<1>(light, gain, line, target.pitch, rows);
+                }
+            }
+            continue;
+        }
+#endif
+        spreader.spread(row, next, from, to, upper.get(), delta.get());
         for (std::size_t r = 0; r < runs.size(); r += 2)
             addRows(upper.get(), delta.get(), runs[r], runs[r + 1], first, target.pitch, rows);
     }
