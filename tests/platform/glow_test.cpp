@@ -13,23 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "headless_display.h"
 #include "platform/glow.h"
 #include "platform/sdl_handles.h"
 
 namespace {
 
 using platform::Glow;
-
-std::unique_ptr<platform::Display> headless(int scale) {
-    platform::DisplayOptions o;
-    o.headless = true;
-    o.headlessScale = scale;
-    std::string error;
-    auto display = platform::Display::open(o, &error);
-    EXPECT_TRUE(display) << error;
-    return display;
-}
+using platform_test::headlessDisplay;
 
 /// A burst in points: a bright core, a few warm lights around it, one past the left edge.
 std::vector<Glow> burst() {
@@ -62,7 +53,7 @@ platform::FramePixels draw(platform::Display& display, bool byHand, bool clipped
 TEST(Glows, SummedByHandTheyGiveTheLightOfAdditiveCopiesAtEveryScale) {
     for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);
-        auto display = headless(scale);
+        auto display = headlessDisplay(scale);
         ASSERT_TRUE(display);
         const platform::FramePixels copies = draw(*display, false, false);
         const platform::FramePixels byHand = draw(*display, true, false);
@@ -85,7 +76,7 @@ TEST(Glows, SummedByHandTheyGiveTheLightOfAdditiveCopiesAtEveryScale) {
 }
 
 TEST(Glows, TheyStayInsideTheClip) {
-    auto display = headless(2);
+    auto display = headlessDisplay(2);
     ASSERT_TRUE(display);
     // Without the clip the light reaches past both of its edges.
     const platform::FramePixels open = draw(*display, true, false);
