@@ -63,7 +63,7 @@ done
 ct="$(pick_median cpu_p99_over_median "${tails[@]}")"
 # Nearest-rank quantiles of numbers, one a line: "median p99".
 quantiles() { sort -g | awk '{ v[NR] = $1 } END {
-  m = v[int((NR + 1) / 2)]; r = int(NR * 0.99); if (r < NR * 0.99) r++; printf "%s %s", m, v[r] }'; }
+  m = v[int((NR + 1) / 2)]; r = int(NR * 0.99); if (r < NR * 0.99) r++; printf "%s %s\n", m, v[r] }'; }
 # Each frame's fastest run, and whether it drew an explosion.
 paste -d' ' "$tmp"/costs.* | awk '{ m = $1; for (i = 3; i <= NF; i += 2) if ($i < m) m = $i;
   print m, $2 }' >"$tmp/fastest"
