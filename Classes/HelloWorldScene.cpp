@@ -294,9 +294,10 @@ void HelloWorld::preloadAssets() {
         director().spriteFrameCache().addSpriteFramesWithFile(atlas);
     // Finding a font asks the system's font configuration; decoding a sound is a few
     // milliseconds of MP3.
+    // The race-end dialogues write in the bold system font (only its name is looked up).
+    const std::string dialogueFont = views::UIFont::boldSystemFontOfSize(0).name;
     for (const std::string& font :
-         {std::string(kNoticeFont), std::string(kScoreFont),
-          views::UIFont::boldSystemFontOfSize(kScoreFontSize).name})  // the race-end dialogue's
+         {std::string(kNoticeFont), std::string(kScoreFont), dialogueFont})
         director().fonts().resolve(font);
     for (const char* effect : {"beep.mp3", "Car_Crash_3.mp3"})
         director().audioPlayer().loadEffect(effect);

@@ -14,6 +14,11 @@ struct PixelRect {
     bool contains(const PixelRect& r) const {
         return x0 <= r.x0 && y0 <= r.y0 && r.x1 <= x1 && r.y1 <= y1;
     }
+    PixelRect intersection(const PixelRect& r) const {
+        return {x0 > r.x0 ? x0 : r.x0, y0 > r.y0 ? y0 : r.y0, x1 < r.x1 ? x1 : r.x1,
+                y1 < r.y1 ? y1 : r.y1};
+    }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 /// One draw of a batch: every pixel it may touch, and whether it sets every one of them to a

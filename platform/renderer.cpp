@@ -65,6 +65,32 @@ bool everyPixelOpaque(SDL_Surface& surface) {
     return opaque;
 }
 
+/// Where SDL puts a point on the output: the logical size's scale and letterbox.
+struct PixelSpace {
+    float sx = 1, sy = 1;  // pixels a point
+    float ox = 0, oy = 0;  // the letterbox's corner, in pixels
+    float px(float x) const { return ox + x * sx; }
+    float py(float y) const { return oy + y * sy; }
+    /// Every pixel the rectangle (in points) touches.
+    PixelRect outward(const Rect& r) const {
+        return {
+            static_cast<int>(std::floor(px(r.minX()))), static_cast<int>(std::floor(py(r.minY()))),
+            static_cast<int>(std::ceil(px(r.maxX()))), static_cast<int>(std::ceil(py(r.maxY())))};
+    }
+    PixelRect viewport;  // the pixels of the logical screen
+};
+
+PixelSpace pixelSpaceOf(SDL_Renderer* renderer) {
+    PixelSpace s;
+    SDL_RenderGetScale(renderer, &s.sx, &s.sy);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer, &view);
+    s.ox = static_cast<float>(view.x) * s.sx;
+    s.oy = static_cast<float>(view.y) * s.sy;
+    s.viewport = s.outward(makeRect(0, 0, static_cast<float>(view.w), static_cast<float>(view.h)));
+    return s;
+}
+
 std::shared_ptr<Texture> wrap(SDL_Texture* raw, Size pointSize) {
     if (raw == nullptr)
         return nullptr;
@@ -213,21 +239,8 @@ void Renderer::flush() {
 void Renderer::submitQueued() {
     if (queued_.empty())
         return;
-    // Where SDL puts a point: the logical size's scale and letterbox.
-    float sx = 1;
-    float sy = 1;
-    SDL_RenderGetScale(renderer_, &sx, &sy);
-    SDL_Rect view{};
-    SDL_RenderGetViewport(renderer_, &view);
-    // Nothing reaches past the output or the clip.
-    PixelRect bounds{static_cast<int>(std::floor(float(view.x) * sx)),
-                     static_cast<int>(std::floor(float(view.y) * sy)),
-                     static_cast<int>(std::ceil(float(view.x + view.w) * sx)),
-                     static_cast<int>(std::ceil(float(view.y + view.h) * sy))};
-    auto within = [](PixelRect r, const PixelRect& b) {
-        return PixelRect{std::max(r.x0, b.x0), std::max(r.y0, b.y0), std::min(r.x1, b.x1),
-                         std::min(r.y1, b.y1)};
-    };
+    // Nothing reaches past the output (or, for lights, their clip).
+    const PixelSpace space = pixelSpaceOf(renderer_);
     std::vector<DrawExtent> extents;
     extents.reserve(queued_.size());
     for (const QueuedDraw& c : queued_) {
@@ -241,16 +254,15 @@ void Renderer::submitQueued() {
                 reach.x1 = std::max(reach.x1, static_cast<int>(std::ceil(g.centre.x + r)));
                 reach.y1 = std::max(reach.y1, static_cast<int>(std::ceil(g.centre.y + r)));
             }
-            extents.push_back({within(within(reach, c.clip), bounds), false});
+            extents.push_back({reach.intersection(c.clip), false});
             continue;
         }
-        const float x0 = (float(view.x) + c.destination.minX()) * sx;
-        const float y0 = (float(view.y) + c.destination.minY()) * sy;
-        const float x1 = (float(view.x) + c.destination.maxX()) * sx;
-        const float y1 = (float(view.y) + c.destination.maxY()) * sy;
+        const float x0 = space.px(c.destination.minX());
+        const float y0 = space.py(c.destination.minY());
+        const float x1 = space.px(c.destination.maxX());
+        const float y1 = space.py(c.destination.maxY());
         DrawExtent e;
-        e.reach = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                   static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))};
+        e.reach = space.outward(c.destination);
         // Corners on whole pixels: every renderer fills exactly those pixels.
         auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
         e.hides = c.texture->opaque() && c.tint.a == 255 && c.blend == BlendMode::Alpha &&
@@ -258,12 +270,10 @@ void Renderer::submitQueued() {
         if (e.hides)
             e.reach = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
                        static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1))};
-        e.reach = within(e.reach, bounds);
+        e.reach = e.reach.intersection(space.viewport);
         extents.push_back(e);
     }
     const std::vector<bool> hidden = hiddenDraws(extents);
-    std::vector<QueuedDraw> batch;
-    batch.swap(queued_);
     std::vector<Glow> lights;  // bursts met one after another, summed together
     PixelRect lightsClip;
     float lightsBiggest = 0;
@@ -272,12 +282,12 @@ void Renderer::submitQueued() {
         for (const Glow& g : glows) d = std::max(d, g.diameter);
         return d;
     };
-    for (std::size_t i = 0; i < batch.size(); ++i) {
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
         if (hidden[i]) {
             ++hiddenDrawCount_;
             continue;
         }
-        QueuedDraw& d = batch[i];
+        const QueuedDraw& d = queued_[i];
         if (d.texture) {
             composeLights(lights, lightsClip);
             copy(d);
@@ -286,10 +296,8 @@ void Renderer::submitQueued() {
         // Bursts of lights of about the same size share one grid and one pass over the
         // pixels; a spark beside a fireball keeps its own finer grid.
         const float size = biggest(d.glows);
-        const bool together = !lights.empty() && d.clip.x0 == lightsClip.x0 &&
-                              d.clip.y0 == lightsClip.y0 && d.clip.x1 == lightsClip.x1 &&
-                              d.clip.y1 == lightsClip.y1 && size <= 1.5f * lightsBiggest &&
-                              lightsBiggest <= 1.5f * size;
+        const bool together = !lights.empty() && d.clip == lightsClip &&
+                              size <= 1.5f * lightsBiggest && lightsBiggest <= 1.5f * size;
         if (!together) {
             composeLights(lights, lightsClip);
             lightsClip = d.clip;
@@ -299,6 +307,7 @@ void Renderer::submitQueued() {
         lights.insert(lights.end(), d.glows.begin(), d.glows.end());
     }
     composeLights(lights, lightsClip);
+    queued_.clear();  // keeps its room for the next batch
 }
 
 void Renderer::composeLights(std::vector<Glow>& glows, const PixelRect& clip) {
@@ -467,37 +476,18 @@ void Renderer::drawGlows(std::vector<Glow> glows) {
         return;
     // A recording benchmark replays copies: it gets the copies.
     if (softwareTarget_ && !recorder_) {
-        float sx = 1;
-        float sy = 1;
-        SDL_RenderGetScale(renderer_, &sx, &sy);
-        SDL_Rect view{};
-        SDL_RenderGetViewport(renderer_, &view);
-        const float ox = static_cast<float>(view.x) * sx;
-        const float oy = static_cast<float>(view.y) * sy;
-        auto pixels = [&](Rect r) {
-            const int x0 = static_cast<int>(std::floor(ox + r.minX() * sx));
-            const int y0 = static_cast<int>(std::floor(oy + r.minY() * sy));
-            return SDL_Rect{x0, y0, static_cast<int>(std::ceil(ox + r.maxX() * sx)) - x0,
-                            static_cast<int>(std::ceil(oy + r.maxY() * sy)) - y0};
-        };
-        SDL_Rect clip =
-            pixels(makeRect(0, 0, static_cast<float>(view.w), static_cast<float>(view.h)));
+        const PixelSpace space = pixelSpaceOf(renderer_);
+        PixelRect clip = space.viewport;
         if (!clips_.empty()) {
-            const SDL_Rect inner = pixels(clips_.back());
-            if (SDL_IntersectRect(&clip, &inner, &clip) != SDL_TRUE)
+            clip = clip.intersection(space.outward(clips_.back()));
+            if (clip.empty())
                 return;
         }
         for (Glow& g : glows) {
-            g.centre = {ox + g.centre.x * sx, oy + g.centre.y * sy};
-            g.diameter *= sx;
+            g.centre = {space.px(g.centre.x), space.py(g.centre.y)};
+            g.diameter *= space.sx;
         }
-        queued_.push_back({nullptr,
-                           {},
-                           {},
-                           {},
-                           BlendMode::Additive,
-                           std::move(glows),
-                           PixelRect{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h}});
+        queued_.push_back({nullptr, {}, {}, {}, BlendMode::Additive, std::move(glows), clip});
         return;
     }
     if (!glowDisc_) {
