@@ -5,6 +5,8 @@
 
 #include <cassert>
 #include <cstdio>
+#include <type_traits>
+#include <variant>
 
 #include "engine/action.h"
 #include "engine/director.h"
@@ -93,6 +95,112 @@ const DelayedOperation* delayedOperation(std::string_view selector) {
     return entry;
 }
 
+// --- the state dump's fields ------------------------------------------------------------------
+
+template <class T>
+using RaceMemberOf = T HelloWorld::*;
+using RaceMember = std::variant<
+    RaceMemberOf<HelloWorld::SpritePtr>, RaceMemberOf<HelloWorld::LabelPtr>,
+    RaceMemberOf<std::shared_ptr<engine::ParticleSun>>, RaceMemberOf<HelloWorld::SpriteList>,
+    RaceMemberOf<std::vector<std::string>>, RaceMemberOf<bool>, RaceMemberOf<int>,
+    RaceMemberOf<float>, RaceMemberOf<std::string>, RaceMemberOf<vantrelAppDelegate*>,
+    RaceMemberOf<std::shared_ptr<views::UIView>>, RaceMemberOf<std::shared_ptr<views::UITextField>>,
+    RaceMemberOf<std::shared_ptr<views::UIAlertView>>>;
+struct RaceField {
+    std::string_view name;
+    RaceMember member;
+};
+// Every field of the race, by its own name, in the dump's order (`app` is the delegate's
+// class name).
+constexpr RaceField kRaceFields[] = {
+    {"BackGroundTemp", &HelloWorld::BackGroundTemp},
+    {"mainCar", &HelloWorld::mainCar},
+    {"arrSubSprites", &HelloWorld::arrSubSprites},
+    {"arrCarImage", &HelloWorld::arrCarImage},
+    {"balleater", &HelloWorld::balleater},
+    {"app", &HelloWorld::app},
+    {"lprojthere", &HelloWorld::lprojthere},
+    {"rprojthere", &HelloWorld::rprojthere},
+    {"lefttree", &HelloWorld::lefttree},
+    {"righttree", &HelloWorld::righttree},
+    {"navBar", &HelloWorld::navBar},
+    {"bicon", &HelloWorld::bicon},
+    {"Ficon", &HelloWorld::Ficon},
+    {"lbscore", &HelloWorld::lbscore},
+    {"score", &HelloWorld::score},
+    {"strscore", &HelloWorld::strscore},
+    {"emitter1", &HelloWorld::emitter1},
+    {"acc", &HelloWorld::acc},
+    {"firstleft", &HelloWorld::firstleft},
+    {"firstright", &HelloWorld::firstright},
+    {"lefttreeno", &HelloWorld::lefttreeno},
+    {"righttreeno", &HelloWorld::righttreeno},
+    {"locy", &HelloWorld::locy},
+    {"grasson", &HelloWorld::grasson},
+    {"shildthere", &HelloWorld::shildthere},
+    {"shild", &HelloWorld::shild},
+    {"shildpresent", &HelloWorld::shildpresent},
+    {"fuleno", &HelloWorld::fuleno},
+    {"fulered", &HelloWorld::fulered},
+    {"fuleonce", &HelloWorld::fuleonce},
+    {"fuleicon", &HelloWorld::fuleicon},
+    {"fulethere", &HelloWorld::fulethere},
+    {"bulletred", &HelloWorld::bulletred},
+    {"bulletthere", &HelloWorld::bulletthere},
+    {"bulleton", &HelloWorld::bulleton},
+    {"startup", &HelloWorld::startup},
+    {"hoading", &HelloWorld::hoading},
+    {"dcount", &HelloWorld::dcount},
+    {"carx", &HelloWorld::carx},
+    {"bfirstmove", &HelloWorld::bfirstmove},
+    {"firstcarpos", &HelloWorld::firstcarpos},
+    {"balert", &HelloWorld::balert},
+    {"bnobullet", &HelloWorld::bnobullet},
+    {"arrleftbullet", &HelloWorld::arrleftbullet},
+    {"arrrightbullet", &HelloWorld::arrrightbullet},
+    {"noflb", &HelloWorld::noflb},
+    {"bfuellb", &HelloWorld::bfuellb},
+    {"crashind", &HelloWorld::crashind},
+    {"ccolor", &HelloWorld::ccolor},
+    {"bcrashno", &HelloWorld::bcrashno},
+    {"lbcrashno", &HelloWorld::lbcrashno},
+    {"scolor", &HelloWorld::scolor},
+    {"levelup", &HelloWorld::levelup},
+    {"minterval", &HelloWorld::minterval},
+    {"mtime", &HelloWorld::mtime},
+    {"ftime", &HelloWorld::ftime},
+    {"fromnext", &HelloWorld::fromnext},
+    {"cintarval", &HelloWorld::cintarval},
+    {"ctime1", &HelloWorld::ctime1},
+    {"ctime2", &HelloWorld::ctime2},
+    {"myview", &HelloWorld::myview},
+    {"addtitle", &HelloWorld::addtitle},
+    {"myAlertView1", &HelloWorld::myAlertView1},
+    {"blinkon", &HelloWorld::blinkon},
+};
+
+// A sprite, label or emitter field gives its image, frame or text; a view field its class.
+template <class Child>
+void describeField(engine::NodeFieldVisitor& v, std::string_view name,
+                   const std::shared_ptr<Child>& child) {
+    if constexpr (std::is_base_of_v<engine::Node, Child>)
+        v.field(name, static_cast<const engine::Node*>(child.get()));
+    else
+        v.field(name, static_cast<const views::UIView*>(child.get()));
+}
+void describeField(engine::NodeFieldVisitor& v, std::string_view name,
+                   const HelloWorld::SpriteList& list) {
+    v.fieldCount(name, list.size());
+}
+void describeField(engine::NodeFieldVisitor& v, std::string_view name, const std::string& text) {
+    v.field(name, std::string_view(text));
+}
+template <class Value>
+requires std::is_arithmetic_v<Value> || std::is_same_v<Value, std::vector<std::string>>
+void describeField(engine::NodeFieldVisitor& v, std::string_view name, const Value& value) {
+    v.field(name, value);
+}
+
 }  // namespace
 
 // --- set-up ---------------------------------------------------------------------------------
@@ -105,10 +213,6 @@ bool HelloWorld::init() {
     if (views::UIView* glView = director().openGLView())
         glView->setUserInteractionEnabled(true);
     attachViews();
-
-    arrSubSprites.clear();
-    arrleftbullet.clear();
-    arrrightbullet.clear();
 
     // The traffic is the ten car images other than the player's, with "car1.png" in the slot
     // of the player's image. The store holds only these three colours and defaults to red, so
@@ -134,8 +238,6 @@ bool HelloWorld::init() {
     preloadAssets();
 
     const engine::Size win = winSize();
-    fuleno = 5;
-    fulered = 100;
 
     addSprite("road.png", kRoadRect, {win.width / 2, win.height / 2 - 20});
     // The fixed roadside strips stay under everything for the whole race.
@@ -146,121 +248,29 @@ bool HelloWorld::init() {
     showBulletGauge("b-5.png", hud().bulletGauge);
     showFuelGauge("car_1.png");
 
-    score = 0;
-    strscore = std::to_string(score);
     addScoreLabel();
 
-    lefttree = {"tyre.png"};
-    righttree = {"tyre.png"};
-    lefttreeno.clear();
-    righttreeno.clear();
-
     mainCar = addSprite(ccolor, kCarRect, {160, 60});
-
-    lprojthere = false;
-    rprojthere = false;
-    fulethere = false;
-    fuleonce = true;
-    bulletthere = false;
-    bfirstmove = true;
-    firstcarpos = true;
-    bnobullet = true;
-    bfuellb = true;
-    bcrashno = true;
-    startup = 1;
-    dcount = 1;
-    bulletred = 5;
-    balleater = true;
-    grasson = true;
-    shildthere = true;
-    shildpresent = false;
-    carx = 0;
-    levelup = 1;
-    minterval = 1.0f;
-    mtime = 2.2f;
-    ftime = 1.3f;
-    fromnext = false;
-    cintarval = 2.5f;
-    ctime1 = 12.0f;
-    ctime2 = 10.0f;
-    blinkon = true;
 
     setStartBoard("hstart1.plist", "fstart%d.png");
 
     showCrashLights(race_rules::crashLightsImage(dcount));
 
     startTimer("hoadingchanged");
-    acc = 0;
     return true;
 }
 
 void HelloWorld::describeFields(engine::NodeFieldVisitor& v) const {
-    auto node = [](const auto& p) { return static_cast<const engine::Node*>(p.get()); };
-    auto view = [](const auto& p) { return static_cast<const views::UIView*>(p.get()); };
-    v.field("BackGroundTemp", node(BackGroundTemp));
-    v.field("mainCar", node(mainCar));
-    v.fieldCount("arrSubSprites", arrSubSprites.size());
-    v.field("arrCarImage", arrCarImage);
-    v.field("balleater", balleater);
-    describeApp(v);
-    v.field("lprojthere", lprojthere);
-    v.field("rprojthere", rprojthere);
-    v.field("lefttree", lefttree);
-    v.field("righttree", righttree);
-    v.field("navBar", node(navBar));
-    v.field("bicon", node(bicon));
-    v.field("Ficon", node(Ficon));
-    v.field("lbscore", node(lbscore));
-    v.field("score", score);
-    v.field("strscore", std::string_view(strscore));
-    v.field("emitter1", node(emitter1));
-    v.field("acc", acc);
-    v.field("firstleft", node(firstleft));
-    v.field("firstright", node(firstright));
-    v.fieldCount("lefttreeno", lefttreeno.size());
-    v.fieldCount("righttreeno", righttreeno.size());
-    v.field("locy", locy);
-    v.field("grasson", grasson);
-    v.field("shildthere", shildthere);
-    v.field("shild", node(shild));
-    v.field("shildpresent", shildpresent);
-    v.field("fuleno", fuleno);
-    v.field("fulered", fulered);
-    v.field("fuleonce", fuleonce);
-    v.field("fuleicon", node(fuleicon));
-    v.field("fulethere", fulethere);
-    v.field("bulletred", bulletred);
-    v.field("bulletthere", bulletthere);
-    v.field("bulleton", node(bulleton));
-    v.field("startup", startup);
-    v.field("hoading", node(hoading));
-    v.field("dcount", dcount);
-    v.field("carx", carx);
-    v.field("bfirstmove", bfirstmove);
-    v.field("firstcarpos", firstcarpos);
-    v.field("balert", node(balert));
-    v.field("bnobullet", bnobullet);
-    v.fieldCount("arrleftbullet", arrleftbullet.size());
-    v.fieldCount("arrrightbullet", arrrightbullet.size());
-    v.field("noflb", node(noflb));
-    v.field("bfuellb", bfuellb);
-    v.field("crashind", node(crashind));
-    v.field("ccolor", std::string_view(ccolor));
-    v.field("bcrashno", bcrashno);
-    v.field("lbcrashno", node(lbcrashno));
-    v.field("scolor", std::string_view(scolor));
-    v.field("levelup", levelup);
-    v.field("minterval", minterval);
-    v.field("mtime", mtime);
-    v.field("ftime", ftime);
-    v.field("fromnext", fromnext);
-    v.field("cintarval", cintarval);
-    v.field("ctime1", ctime1);
-    v.field("ctime2", ctime2);
-    v.field("myview", view(myview));
-    v.field("addtitle", view(addtitle));
-    v.field("myAlertView1", view(myAlertView1));
-    v.field("blinkon", blinkon);
+    for (const RaceField& entry : kRaceFields) {
+        std::visit(
+            [&](auto member) {
+                if constexpr (std::is_same_v<decltype(member), RaceMemberOf<vantrelAppDelegate*>>)
+                    describeApp(v);
+                else
+                    describeField(v, entry.name, this->*member);
+            },
+            entry.member);
+    }
 }
 
 // --- start countdown and race start -----------------------------------------------------------

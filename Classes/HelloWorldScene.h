@@ -55,8 +55,9 @@ public:
 
     HelloWorld() = default;
 
-    /// Builds the race screen and sets every field to its start value; schedules the
-    /// start-light board. Always succeeds (the base layer's set-up cannot fail here).
+    /// Builds the race screen, picks the cars for the stored colour and schedules the
+    /// start-light board; every other field starts at the value its declaration gives it.
+    /// Always succeeds (the base layer's set-up cannot fail here).
     bool init();
 
     std::string className() const override { return "HelloWorld"; }
@@ -147,23 +148,25 @@ public:
     std::uint32_t arc4random();
     std::function<std::uint32_t()> randomSource;
 
-    // --- the race's state, in the design's order ---------------------------------------------
+    // --- the race's state, in the design's order, each at its start value ------------------
+    // The state dump writes these fields from one table in HelloWorldScene.cpp: a new field
+    // goes here with its start value and there with its name.
     SpritePtr BackGroundTemp;
     SpritePtr mainCar;
     SpriteList arrSubSprites;
     std::vector<std::string> arrCarImage;
-    bool balleater = false;
+    bool balleater = true;
     using view_screen::app;  // not owned
     bool lprojthere = false;
     bool rprojthere = false;
-    std::vector<std::string> lefttree;
-    std::vector<std::string> righttree;
+    std::vector<std::string> lefttree = {"tyre.png"};
+    std::vector<std::string> righttree = {"tyre.png"};
     SpritePtr navBar;
     SpritePtr bicon;
     SpritePtr Ficon;
     LabelPtr lbscore;
     int score = 0;
-    std::string strscore;
+    std::string strscore = "0";
     std::shared_ptr<engine::ParticleSun> emitter1;
     float acc = 0;
     SpritePtr firstleft;
@@ -171,47 +174,47 @@ public:
     SpriteList lefttreeno;
     SpriteList righttreeno;
     float locy = 0;
-    bool grasson = false;
-    bool shildthere = false;
+    bool grasson = true;
+    bool shildthere = true;
     SpritePtr shild;
     bool shildpresent = false;
-    int fuleno = 0;
-    int fulered = 0;
-    bool fuleonce = false;
+    int fuleno = 5;
+    int fulered = 100;
+    bool fuleonce = true;
     SpritePtr fuleicon;
     bool fulethere = false;
-    int bulletred = 0;
+    int bulletred = 5;
     bool bulletthere = false;
     SpritePtr bulleton;
-    int startup = 0;
+    int startup = 1;
     SpritePtr hoading;
-    int dcount = 0;
+    int dcount = 1;
     int carx = 0;
-    bool bfirstmove = false;
-    bool firstcarpos = false;
+    bool bfirstmove = true;
+    bool firstcarpos = true;
     LabelPtr balert;
-    bool bnobullet = false;
+    bool bnobullet = true;
     SpriteList arrleftbullet;
     SpriteList arrrightbullet;
     LabelPtr noflb;
-    bool bfuellb = false;
+    bool bfuellb = true;
     SpritePtr crashind;
     std::string ccolor;
-    bool bcrashno = false;
+    bool bcrashno = true;
     LabelPtr lbcrashno;
     std::string scolor;
-    int levelup = 0;
-    float minterval = 0;
-    float mtime = 0;
-    float ftime = 0;
+    int levelup = 1;
+    float minterval = 1.0f;
+    float mtime = 2.2f;
+    float ftime = 1.3f;
     bool fromnext = false;
-    float cintarval = 0;
-    float ctime1 = 0;
-    float ctime2 = 0;
+    float cintarval = 2.5f;
+    float ctime1 = 12.0f;
+    float ctime2 = 10.0f;
     using view_screen::myview;  // the dialogues hang here
     std::shared_ptr<views::UITextField> addtitle;
     std::shared_ptr<views::UIAlertView> myAlertView1;
-    bool blinkon = false;
+    bool blinkon = true;
 
 private:
     using Callback = void (HelloWorld::*)(engine::Node*);
