@@ -191,6 +191,12 @@ bool UIAlertView::takesKeys() const {
     return UIApplication::sharedApplication().time() - shownAt_ >= kKeyDelay - 1e-9;
 }
 
+bool UIAlertView::takesTaps() const {
+    if (!UIApplication::exists())
+        return true;
+    return UIApplication::sharedApplication().time() - shownAt_ >= kTapDelay - 1e-9;
+}
+
 void UIAlertView::dismiss() {
     // The keyboard goes with the dialog that held its field.
     forEachTextField(*this, [](UITextField& field) {
@@ -233,8 +239,14 @@ bool UIAlertView::touchesBegan(const std::vector<UITouch>& touches) {
     if (touches.empty())
         return true;
     UITouch touch = touches.front();
-    pressedTouch_ = touch.id;
     subviewTouch_.reset();
+    if (!takesTaps()) {
+        // Too soon: the touch is used up, and its end presses nothing.
+        pressedTouch_ = -1;
+        trackedButton_ = pressed_ = -1;
+        return true;
+    }
+    pressedTouch_ = touch.id;
     // The window hands the whole panel's touches here; a subview under the touch (the name
     // field) gets them as if the window had found it.
     UIView* hit = hitTest(touch.locationInWindow);

@@ -51,9 +51,14 @@ public:
     bool isVisible() const { return visible_; }
     /// Keys reach the alert only from kKeyDelay seconds after it showed (on the application's
     /// clock), so a key still pressed for what came before (Space firing in the race) cannot
-    /// answer it. Touches on its buttons work at once.
+    /// answer it. Touches wait a little longer (kTapDelay).
     bool takesKeys() const;
     static constexpr double kKeyDelay = 0.5;
+    /// Touches (and clicks) reach it only from kTapDelay seconds after it showed: a player
+    /// tapping to fire when the race ends must not answer it by accident. A touch that began
+    /// before that presses nothing, whenever it ends.
+    bool takesTaps() const;
+    static constexpr double kTapDelay = 0.6;
     /// Presses button i: the delegate is told, then the alert closes. Out of range: nothing.
     void pressButton(int index);
     /// The panel's frame in window coordinates (with the transform).

@@ -253,11 +253,13 @@ TEST_F(WindowTest, AnAlertTakesNoKeysForItsFirstHalfSecond) {
     key(Key::Space);
     EXPECT_EQ(recorder->clicked, std::vector<int>{1});
 
-    // Each alert counts from its own showing; a tap needs no wait.
+    // Each alert counts from its own showing, for keys and for taps.
     alert = ask();
     key(Key::Return);
-    EXPECT_EQ(recorder->clicked, std::vector<int>{1});
     const platform::Rect yes = alert->buttonFrame(0);
+    tap(yes.minX() + 10, yes.minY() + 10);
+    EXPECT_EQ(recorder->clicked, std::vector<int>{1});
+    clock_->advance(views::UIAlertView::kTapDelay);
     tap(yes.minX() + 10, yes.minY() + 10);
     EXPECT_EQ(recorder->clicked, (std::vector<int>{1, 0}));
     EXPECT_EQ(window_->topmostAlert(), nullptr);

@@ -106,6 +106,8 @@ protected:
     }
     void tapAt(Point p) { tap(p.x, p.y); }
     UIAlertView* top() const { return window_->topmostAlert(); }
+    /// Past the moment a new alert takes no taps.
+    void settle() { clock_->advance(UIAlertView::kTapDelay); }
 
     std::shared_ptr<UIView> myview_;
     std::shared_ptr<RaceEnd> race_;
@@ -119,6 +121,7 @@ TEST_F(AlertTest, IsModalAndAButtonTapClosesItBeforeTellingTheDelegate) {
     EXPECT_EQ(panel.size.width, 270);
     EXPECT_EQ(centre(panel).x, 160);
 
+    settle();
     tap(20, 20);                                  // outside the panel
     tapAt({centre(panel).x, panel.minY() + 10});  // on the panel's title
     EXPECT_EQ(bottom_->phases, "");
@@ -144,6 +147,41 @@ TEST_F(AlertTest, IsModalAndAButtonTapClosesItBeforeTellingTheDelegate) {
     // Closed: touches reach the views beneath again.
     tap(20, 20);
     EXPECT_EQ(bottom_->phases, "BE");
+}
+
+// The race ends while the player taps to fire, every 150 ms, where the answers lie: none of
+// those taps answers, nor one begun before the alert and lifted on it, nor one begun in the
+// first 0.6 s and lifted after. The first tap after that does.
+TEST_F(AlertTest, TakesNoTapsForItsFirstMoments) {
+    // The question comes up under a finger already down.
+    down(160, 280);
+    race_->scoreormenu();
+    UIAlertView& question = *top();
+    const Point no = centre(question.buttonFrame(1));
+    const Point yes = centre(question.buttonFrame(0));
+    up(no.x, no.y);
+    for (int i = 0; i < 4; ++i) {  // 0, 0.15, 0.3, 0.45 s
+        if (i > 0)
+            clock_->advance(0.15);
+        tapAt(i % 2 ? yes : no);
+    }
+    clock_->advance(0.1);
+    down(no.x, no.y);  // 0.55 s: still too soon
+    clock_->advance(0.1);
+    up(no.x, no.y);  // 0.65 s
+    EXPECT_TRUE(race_->events.empty());
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_EQ(bottom_->phases, "BC") << "the finger down before it was only cancelled";
+
+    tapAt(yes);
+    EXPECT_THAT(race_->events, ::testing::ElementsAre("tag 1 button 0"));
+    // The name dialogue that follows counts from its own showing.
+    ASSERT_EQ(top(), race_->nameDialog.get());
+    tapAt(centre(top()->buttonFrame(0)));
+    EXPECT_EQ(top(), race_->nameDialog.get());
+    settle();
+    tapAt(centre(top()->buttonFrame(0)));
+    EXPECT_EQ(top()->tag(), 3) << "OK with no name: the notice";
 }
 
 TEST_F(AlertTest, TwoButtonsSitSideBySideOneButtonTakesTheWholeWidth) {
@@ -176,6 +214,7 @@ TEST_F(AlertTest, EmptyNameTwiceBringsTheSameDialogBackWithTheKeyboardEachTime) 
     EXPECT_TRUE(race_->nameField->isFirstResponder()) << "typing can start at once";
 
     for (int round = 0; round < 2; ++round) {
+        settle();
         tapAt(centre(dialog->buttonFrame(0)));  // OK with an empty field
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_FALSE(race_->nameField->isFirstResponder()) << "the keyboard left with it";
@@ -197,6 +236,7 @@ TEST_F(AlertTest, EmptyNameTwiceBringsTheSameDialogBackWithTheKeyboardEachTime) 
     key(platform::Key::Return);  // Done: hides the keyboard, the dialog stays
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(race_->nameField->isFirstResponder());
+    settle();
     tapAt(centre(dialog->buttonFrame(0)));
     EXPECT_EQ(race_->recorded, "Zoë");
     EXPECT_THAT(race_->events, ::testing::ElementsAre(
@@ -226,6 +266,7 @@ TEST_F(AlertTest, TheTransformMovesThePanelAndItsFieldDownSeventyPoints) {
 
     // A tap on the field (where it is drawn) gives it the keyboard; one 70 points higher
     // does not.
+    settle();
     tap(moved.minX() + 200, still.minY() + 65);
     EXPECT_FALSE(race_->nameField->isFirstResponder());
     tap(moved.minX() + 200, moved.minY() + 65);
@@ -240,6 +281,7 @@ TEST_F(AlertTest, AShowingAlertOutlivesItsScreenAndAPressTellsNoOne) {
     std::weak_ptr<RaceEnd> gone = race_;
     race_.reset();
     ASSERT_TRUE(gone.expired()) << "the window keeps the alert, not its delegate";
+    settle();
     tapAt(centre(std::static_pointer_cast<UIAlertView>(alert)->buttonFrame(0)));
     EXPECT_EQ(top(), nullptr) << "the press still closes it";
 }
