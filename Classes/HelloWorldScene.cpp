@@ -530,13 +530,13 @@ std::uint32_t HelloWorld::arc4random() {
 }
 
 void HelloWorld::vibrate() {
-    if (app && app->vswitch() == "YES" && views::UIApplication::exists()) {
+    if (app && app->store().vibrationOn() && views::UIApplication::exists()) {
         views::UIApplication::sharedApplication().haptics().vibrate();
     }
 }
 
 void HelloWorld::playEffect(const std::string& file) {
-    if (app && app->sswitch() == "YES") {
+    if (app && app->store().soundOn()) {
         director().audioPlayer().playEffect(file);
         director().audioPlayer().setEffectsVolume(app->slidevalue());
     }

@@ -1,5 +1,7 @@
 #include "setscreen.h"
 
+#include <optional>
+
 #include "engine/director.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_color.h"
@@ -25,8 +27,10 @@ bool setscreen::init() {
     myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
                                                   views::UIImage::imageNamed("setting_bg.png")));
 
-    const std::string sound = app != nullptr ? app->sswitch() : std::string();
-    const std::string vibration = app != nullptr ? app->vswitch() : std::string();
+    const std::optional<bool> sound =
+        app != nullptr ? SettingsStore::switchState(app->sswitch()) : std::nullopt;
+    const std::optional<bool> vibration =
+        app != nullptr ? SettingsStore::switchState(app->vswitch()) : std::nullopt;
 
     Volume_Slider = views::UISlider::create({{10, 173.5f}, {300, 30}});
     Volume_Slider->addTarget([this](views::UIControl* sender) { sliderAction(sender); },
@@ -42,11 +46,8 @@ bool setscreen::init() {
     Volume_Slider->setMinimumValue(0.0f);
     Volume_Slider->setMaximumValue(1.0f);
     Volume_Slider->setContinuous(true);
-    if (sound == "YES") {
-        Volume_Slider->setUserInteractionEnabled(true);
-    } else if (sound == "NO") {
-        Volume_Slider->setUserInteractionEnabled(false);
-    }
+    if (sound)
+        Volume_Slider->setUserInteractionEnabled(*sound);
     // Shown clamped by the slider; the store keeps what it holds until the player moves it.
     Volume_Slider->setValue(app != nullptr ? app->slidevalue() : 0.0f);
     Volume_Slider->setMinimumTrackImage(
@@ -62,14 +63,14 @@ bool setscreen::init() {
     auto addSwitch = [this](platform::Rect labelFrame, platform::Rect iconFrame,
                             void (setscreen::*toggle)(), std::shared_ptr<views::UIButton>& label,
                             std::shared_ptr<views::UIButton>& icon, const char* name,
-                            const std::string& stored) {
+                            std::optional<bool> stored) {
         auto action = [this, toggle](views::UIControl*) { (this->*toggle)(); };
         label = customButton(labelFrame, "", action);
         myview->addSubview(label);
         icon = customButton(iconFrame, "", action);
         myview->addSubview(icon);
-        if (stored == "YES" || stored == "NO")
-            showSwitch(label, icon, name, stored == "YES");
+        if (stored)
+            showSwitch(label, icon, name, *stored);
     };
     addSwitch({{25, 105}, {174, 23}}, {{218, 100}, {32, 32}}, &setscreen::actionOfVolumeButton,
               btnVolumeOn, btnVolumeOnImage, "sound", sound);
@@ -108,7 +109,7 @@ void setscreen::sliderAction(views::UIControl*) {
     if (!myview || app == nullptr)
         return;
     app->setSlidevalue(Volume_Slider->value());
-    if (app->sswitch() == "YES")
+    if (app->store().soundOn())
         audio().setBackgroundMusicVolume(app->slidevalue());
     // A step of the arrow keys is a whole change; a drag is saved when it ends.
     if (!Volume_Slider->isHighlighted())
@@ -119,7 +120,7 @@ void setscreen::actionOfVolumeButton() {
     if (!myview || app == nullptr)
         return;
     if (showsOn(btnVolumeOn, btnVolumeOnImage, "sound")) {
-        app->setSswitch("NO");
+        app->store().setSoundOn(false);
         Volume_Slider->setUserInteractionEnabled(false);
         if (audio().isBackgroundMusicPlaying())
             audio().stopBackgroundMusic();
@@ -129,7 +130,7 @@ void setscreen::actionOfVolumeButton() {
             audio().playBackgroundMusic(kTrack, true);
             audio().setBackgroundMusicVolume(app->slidevalue());
         }
-        app->setSswitch("YES");
+        app->store().setSoundOn(true);
         Volume_Slider->setUserInteractionEnabled(true);
         showSwitch(btnVolumeOn, btnVolumeOnImage, "sound", true);
     }
@@ -140,7 +141,7 @@ void setscreen::actionOfVibrateButton() {
     if (!myview || app == nullptr)
         return;
     const bool on = showsOn(btnVibrateOn, btnVibrateOnImage, "vibration");
-    app->setVswitch(on ? "NO" : "YES");
+    app->store().setVibrationOn(!on);
     showSwitch(btnVibrateOn, btnVibrateOnImage, "vibration", !on);
     app->saveChanges();
 }

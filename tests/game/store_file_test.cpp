@@ -233,24 +233,9 @@ TEST(StoreFile, SavesMergeWhatEachCopyChanged) {
     EXPECT_EQ(again.app.vswitch(), "YES");
 }
 
+// The volume's text reads through store_text::floatValue (its table is in store_text_test);
+// through a saved file, nothing is clamped on the way.
 TEST(StoreFile, VolumeTextReadsAsItsLeadingDecimalNumber) {
-    const float inf = std::numeric_limits<float>::infinity();
-    const struct {
-        const char* text;
-        float value;
-    } cases[] = {
-        {"0.250000", 0.25f}, {"0.5", 0.5f},    {"1", 1.0f},       {"  \t0.75xyz", 0.75f},
-        {"abc", 0.0f},       {"", 0.0f},       {"nan", 0.0f},     {"inf", 0.0f},
-        {"-inf", 0.0f},      {"0x1p3", 0.0f},  {".5", 0.5f},      {"5.", 5.0f},
-        {"+.5e1x", 5.0f},    {"1e", 1.0f},     {"1e+", 1.0f},     {"2.5E-1", 0.25f},
-        {"-0.5", -0.5f},     {"3.9", 3.9f},    {".", 0.0f},       {"-", 0.0f},
-        {"1e999", inf},      {"1e-999", 0.0f}, {"0.5 0.7", 0.5f}, {"\n\n0.1", 0.1f},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(vantrelAppDelegate::floatValue(c.text), c.value) << '"' << c.text << '"';
-    }
-
-    // The same rule through a saved file, with nothing clamped on the way.
     GameDir dir;
     writeText(dir.savedFile(), plist(entry("slide", " 2.5 loud")));
     Launched launch(dir.data());
