@@ -152,7 +152,11 @@ void HelloWorld::alertbypass2() {
 void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int buttonIndex) {
     if (alert.tag() == 1) {
         if (buttonIndex == 0) {
-            alertbypass();
+            // Asked again after an empty name: the same dialog and field come back.
+            if (myAlertView1)
+                alertbypass2();
+            else
+                alertbypass();
         } else if (buttonIndex == 1) {
             leaveFor(&menu_screen::scene);
         }
@@ -171,8 +175,10 @@ void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int bu
             leaveFor(&score_screen::scene);
         }
     }
+    // After an empty name the player is asked again whether to post the score, so the
+    // dialogue can always be left (NO) as well as answered.
     if (alert.tag() == 3 && buttonIndex == 0)
-        alertbypass2();
+        scoreormenu();
 }
 
 bool HelloWorld::textFieldShouldBeginEditing(views::UITextField&) {

@@ -186,6 +186,14 @@ void writeView(JsonWriter& json, const views::UIView& view) {
     json.endObject();
 }
 
+/// Whether view hangs somewhere beneath root.
+bool isWithin(const views::UIView& view, const views::UIView* root) {
+    for (const views::UIView* v = view.superview(); v != nullptr; v = v->superview())
+        if (v == root)
+            return true;
+    return false;
+}
+
 void writeEngine(JsonWriter& json, engine::Director* director) {
     engine::Scene* scene = director ? director->runningScene() : nullptr;
     engine::Layer* layer = director ? director->runningLayer() : nullptr;
@@ -241,8 +249,18 @@ void writeEngine(JsonWriter& json, engine::Director* director) {
 
     json.key("views");
     json.beginArray();
-    if (views::UIView* glView = director ? director->openGLView() : nullptr) {
+    views::UIView* glView = director ? director->openGLView() : nullptr;
+    if (glView != nullptr) {
         for (const auto& sub : glView->subviews()) writeView(json, *sub);
+    }
+    // A showing alert draws over everything, so it ends the list. One shown again after it
+    // closed (the name prompt after "Give Your Name") hangs in no view, yet it is on screen.
+    if (views::UIApplication::exists()) {
+        if (views::UIWindow* window = views::UIApplication::sharedApplication().keyWindow()) {
+            for (const auto& alert : window->alerts())
+                if (!isWithin(*alert, glView))
+                    writeView(json, *alert);
+        }
     }
     json.endArray();
 }

@@ -29,7 +29,8 @@ constexpr const char* kChooseYellow =
     "at 2.5 tap 129 170\nat 3.0 tap 190 310\nat 3.3 tap 190 310\nat 3.6 tap 160 220\n"
     "at 4.0 kill\n";
 
-// Held level the race is lost by about 13.4 s; the score question, the name, and OK save it.
+// Held level the race is lost by about 13.4 s; the score question, OK with no name, the
+// question again, the name, and OK save it.
 constexpr const char* kRaceAndName =
     "at 2.5 tap 120 104\n"
     "at 13.5 tap 160 400\n"
@@ -37,6 +38,7 @@ constexpr const char* kRaceAndName =
     "at 14.1 alert-button 0\n"
     "at 14.3 alert-button 0\n"
     "at 14.5 alert-button 0\n"
+    "at 14.6 alert-button 0\n"
     "at 14.7 text Ann Lee\n"
     "at 14.8 key Return\n"
     "at 15.0 alert-button 0\n"

@@ -244,12 +244,14 @@ protected:
                              "at 14.3 alert-button 0\n"
                              "at 14.4 dump sorry.json\n"
                              "at 14.5 alert-button 0\n"
-                             "at 14.6 dump name2.json\n"
-                             "at 14.7 text Ann Lee\n"
-                             "at 15.0 key Return\n"
-                             "at 15.1 dump typed.json\n"
-                             "at 15.2 alert-button 0\n"
-                             "at 15.4 dump board.json\n",
+                             "at 14.6 dump question2.json\n"
+                             "at 14.7 alert-button 0\n"
+                             "at 14.8 dump name2.json\n"
+                             "at 14.9 text Ann Lee\n"
+                             "at 15.3 key Return\n"
+                             "at 15.4 dump typed.json\n"
+                             "at 15.5 alert-button 0\n"
+                             "at 15.7 dump board.json\n",
                          true);
     }
     static void TearDownTestSuite() { run_.reset(); }
@@ -355,7 +357,7 @@ TEST_F(LevelRace, CrashesCostLightsAndTheThirdLosesTheRace) {
     EXPECT_EQ(last["fields"]["fulered"].number(), f["fulered"].number());
 }
 
-TEST_F(LevelRace, TheDialoguesAskRetryOnAnEmptyNameAndRecordTheScore) {
+TEST_F(LevelRace, TheDialoguesAskAgainAfterAnEmptyNameAndRecordTheScore) {
     EXPECT_EQ(alertTitles(dump("asked.json")), std::vector<std::string>{"Score"})
         << "the keys come while the question is new";
     const Json question = dump("question.json");
@@ -371,6 +373,15 @@ TEST_F(LevelRace, TheDialoguesAskRetryOnAnEmptyNameAndRecordTheScore) {
         SCOPED_TRACE(name);
         const Json state = dump(name);
         ASSERT_EQ(alertTitles(state), std::vector<std::string>{"Please Enter Your Name"});
+        // Shown again it hangs in no view, yet the views list it too.
+        std::function<int(const Json&)> prompts = [&](const Json& views) {
+            int n = 0;
+            for (const Json& v : views.items())
+                n += (v["class"].str() == "UIAlertView" && v["tag"].number() == 2) +
+                     prompts(v["children"]);
+            return n;
+        };
+        EXPECT_EQ(prompts(state["views"]), 1);
         const Json& alert = state["alerts"][0];
         EXPECT_EQ(alert["tag"].number(), 2);
         EXPECT_EQ(alert["buttons"].strings(), std::vector<std::string>{"OK"});
@@ -387,6 +398,9 @@ TEST_F(LevelRace, TheDialoguesAskRetryOnAnEmptyNameAndRecordTheScore) {
     EXPECT_EQ(sorry["alerts"][0]["message"].str(), "Give Your Name");
     EXPECT_EQ(sorry["alerts"][0]["tag"].number(), 3);
     EXPECT_EQ(sorry["store"]["arrScore"].strings(), (std::vector<std::string>{"50", "1"}));
+    // Its OK asks the question again, so NO can still leave for the menu; YES brings back the
+    // same name dialog (name2.json above).
+    EXPECT_EQ(alertTitles(dump("question2.json")), std::vector<std::string>{"Score"});
 
     // Done only hides the keyboard; the dialog stays until OK.
     const Json typed = dump("typed.json");
