@@ -116,12 +116,18 @@ std::optional<PlistValue> convert(plist_t node, int depth) {
         }
         case PLIST_ARRAY: {
             value.kind = PlistValue::Kind::Array;
-            const uint32_t n = plist_array_get_size(node);
-            value.array.reserve(n);
-            for (uint32_t i = 0; i < n; ++i) {
-                plist_t item = plist_array_get_item(node, i);
+            value.array.reserve(plist_array_get_size(node));
+            // Walked with an iterator: an item by index costs a walk from the front.
+            plist_array_iter rawIter = nullptr;
+            plist_array_new_iter(node, &rawIter);
+            MallocPtr<void> iter(rawIter);
+            if (!iter)
+                return std::nullopt;
+            for (;;) {
+                plist_t item = nullptr;
+                plist_array_next_item(node, rawIter, &item);
                 if (item == nullptr)
-                    return std::nullopt;
+                    break;
                 auto converted = convert(item, depth + 1);
                 if (!converted)
                     return std::nullopt;
