@@ -424,9 +424,16 @@ void HelloWorld::scoreup() {
 }
 
 bool HelloWorld::keyPressed(platform::Key key) {
-    if (key == platform::Key::Escape)
-        return true;
-    return engine::Layer::keyPressed(key);
+    switch (key) {
+        case platform::Key::Space:
+            if (isTouchEnabled())
+                shoot();
+            return true;
+        case platform::Key::Escape:
+            return true;
+        default:
+            return engine::Layer::keyPressed(key);
+    }
 }
 
 // --- timers and delayed calls ----------------------------------------------------------------

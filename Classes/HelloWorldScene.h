@@ -111,6 +111,9 @@ public:
     // --- shooting (HelloWorld_shooting.cpp) --------------------------------------------------
     void touchesBegan(const std::vector<views::UITouch>& touches) override;
     void touchesEnded(const std::vector<views::UITouch>& touches) override;
+    /// One shot: a touch below the top bar or Space. Fires a pair of bullets while the gun
+    /// has bullets, else shows the empty-gun notice.
+    void shoot();
     void touchbypass();
     void touchbullet();
     void projMoveFinished(engine::Node* sender);
@@ -129,7 +132,8 @@ public:
     bool textFieldShouldEndEditing(views::UITextField& field) override;
     bool textFieldShouldReturn(views::UITextField& field) override;
 
-    /// Escape does nothing in the race (an alert's own Escape is handled by the window).
+    /// The race's keys: Space fires while the race takes touches, Escape does nothing (the
+    /// dialogues take their own keys before the race sees any).
     bool keyPressed(platform::Key key) override;
 
     // --- the race's timers and delayed calls -------------------------------------------------

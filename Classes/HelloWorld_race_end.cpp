@@ -112,8 +112,11 @@ std::shared_ptr<views::UIAlertView> HelloWorld::makeAlert(std::string title, std
 }
 
 void HelloWorld::scoreormenu() {
-    // The window keeps a showing alert alive; the layer lets go of it at once.
-    makeAlert("Score", "Do you want to post your Score", {"YES", "NO"}, 1)->show();
+    // The window keeps a showing alert alive; the layer lets go of it at once. The keys'
+    // ring comes up on YES, the answer that keeps the score: two presses of Enter post it.
+    auto alert = makeAlert("Score", "Do you want to post your Score", {"YES", "NO"}, 1);
+    alert->setKeyButton(0);
+    alert->show();
 }
 
 void HelloWorld::alertbypass() {

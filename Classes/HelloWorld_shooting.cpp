@@ -23,7 +23,13 @@ void HelloWorld::touchesEnded(const std::vector<views::UITouch>& touches) {
         engine::Director::sharedDirector().convertToGL(touch.locationInView(touch.view));
     if (!mainCar || p.x < 0 || p.x > win.width || p.y < 0 || p.y > win.height - 47)
         return;
+    shoot();
+}
 
+void HelloWorld::shoot() {
+    if (!mainCar)
+        return;
+    const engine::Size win = winSize();
     bulletred -= 1;
     if (bulletred < 0) {
         if (!bnobullet)

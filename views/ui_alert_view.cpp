@@ -172,6 +172,7 @@ void UIAlertView::show() {
         return;
     layout();
     visible_ = true;
+    keyRingShown_ = false;
     if (UIApplication::exists()) {
         shownAt_ = UIApplication::sharedApplication().time();
         UIWindow* window = UIApplication::sharedApplication().keyWindow();
@@ -195,6 +196,55 @@ bool UIAlertView::takesTaps() const {
     if (!UIApplication::exists())
         return true;
     return UIApplication::sharedApplication().time() - shownAt_ >= kTapDelay - 1e-9;
+}
+
+void UIAlertView::keyPressed(platform::Key key) {
+    using platform::Key;
+    if (!takesKeys())
+        return;  // still new: a key held or pressed for what came before is not an answer
+    if (key == Key::Escape || key == Key::GamepadB) {
+        pressButton(static_cast<int>(buttons_.size()) - 1);
+        return;
+    }
+    UITextField* editing = nullptr;
+    forEachTextField(*this, [&editing](UITextField& field) {
+        if (!editing && field.isFirstResponder())
+            editing = &field;
+    });
+    if (editing) {
+        auto keep = editing->weak_from_this().lock();
+        editing->responderKey(key);
+        // Typing done with the keyboard: the ring shows the button the next Return takes.
+        if (!editing->isFirstResponder())
+            keyRingShown_ = true;
+        return;
+    }
+    switch (key) {
+        case Key::Return:
+        case Key::Space:
+        case Key::GamepadA:
+            // As on the screens, a press with no ring shown only shows which button it would
+            // take: a Space still meant for firing never answers a question unseen.
+            if (keyRingShown_)
+                pressButton(keyButton());
+            else
+                keyRingShown_ = true;
+            break;
+        case Key::Left:
+        case Key::Up:
+        case Key::ShiftTab:
+            setKeyButton(keyButton() - 1);
+            keyRingShown_ = true;
+            break;
+        case Key::Right:
+        case Key::Down:
+        case Key::Tab:
+            setKeyButton(keyButton() + 1);
+            keyRingShown_ = true;
+            break;
+        default:
+            break;
+    }
 }
 
 void UIAlertView::dismiss() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_event.h"
 #include "views/ui_view.h"
 
 namespace views {
@@ -76,9 +77,20 @@ public:
     /// The button a touch is holding down now, or -1.
     int highlightedButton() const { return pressed_; }
     /// The button Return, Space or the gamepad's A presses; the arrow keys and Tab move it.
-    /// Starts on the last button.
+    /// Starts on the last button; a dialogue whose last answer loses something sets it on
+    /// the answer that keeps it before showing.
     int keyButton() const;
     void setKeyButton(int index);
+    /// A key, while this is the top alert (it is modal: the window gives it every key, and
+    /// nothing beneath sees one). Escape and the gamepad's B press the last button. While a
+    /// field of the alert is being typed into, the other keys are the field's. Otherwise the
+    /// arrows and Tab choose a button and Return, Space and A press it, except that the first
+    /// of them only shows the ring (a dialogue opens without it). No key counts before
+    /// takesKeys.
+    void keyPressed(platform::Key key);
+    /// Whether the ring marks the key button: from a key that showed it until the alert
+    /// closes (not while a field is being typed into).
+    bool showsKeyRing() const { return keyRingShown_; }
     /// As an ordinary subview (of the screen's view) an alert draws nothing; the window draws
     /// every showing alert over everything by calling drawAlert.
     void draw(platform::Renderer& renderer, platform::Point superOrigin) override;
@@ -104,7 +116,8 @@ private:
     bool visible_ = false;
     double shownAt_ = 0;  // application time of the last show()
     int pressed_ = -1;
-    int keyButton_ = -1;      // -1: the last button        // the button shown pressed now
+    int keyButton_ = -1;  // -1: the last button        // the button shown pressed now
+    bool keyRingShown_ = false;
     int trackedButton_ = -1;  // the button the touch began on
     long long pressedTouch_ = -1;
     std::weak_ptr<UIView> subviewTouch_;  // a subview (the name field) that took the touch

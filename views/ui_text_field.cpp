@@ -138,6 +138,10 @@ void UITextField::returnPressed() {
 bool UITextField::focusedKey(platform::Key key) {
     if (!isFirstResponder())
         return UIControl::focusedKey(key);
+    return responderKey(key);
+}
+
+bool UITextField::responderKey(platform::Key key) {
     switch (key) {
         case platform::Key::Backspace:
             deleteBackward();

@@ -69,6 +69,9 @@ public:
     void deleteBackward();
     /// Return / Done.
     void returnPressed();
+    /// A key while the field is first responder: Backspace deletes, Return is Done; false
+    /// for every other key, which goes on to the focus ring and the screen.
+    bool responderKey(platform::Key key);
     bool focusedKey(platform::Key key) override;
 
     bool touchesBegan(const std::vector<UITouch>& touches) override;

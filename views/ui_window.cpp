@@ -1,7 +1,6 @@
 #include "views/ui_window.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "views/ui_alert_view.h"
 #include "views/ui_application.h"
@@ -14,9 +13,6 @@ namespace {
 
 using platform::InputEvent;
 using platform::Key;
-
-/// The touch id of the tap that Space makes when nothing is focused.
-constexpr long long kKeyboardTouchId = std::numeric_limits<long long>::min() + 1;
 
 constexpr platform::Color4B kDimColour{0, 0, 0, 110};
 constexpr platform::Color4B kFocusRingColour{255, 196, 64, 255};
@@ -215,116 +211,61 @@ void UIWindow::routeTouch(const InputEvent& event) {
 }
 
 void UIWindow::handleKey(Key key) {
-    UITextField* field = firstResponder();
-
+    // The top alert is modal: it takes every key, used or not.
     if (!alerts_.empty()) {
         std::shared_ptr<UIAlertView> alert = alerts_.back();
-        if (!alert->takesKeys())
-            return;  // still new: a key held or pressed for what came before is not an answer
-        int last = int(alert->buttonTitles().size()) - 1;
-        if (key == Key::Escape || key == Key::GamepadB) {
-            alert->pressButton(last);
-            return;
-        }
-        if (field) {
-            auto keep = field->weak_from_this().lock();
-            if (key == Key::Backspace)
-                field->deleteBackward();
-            else if (key == Key::Return) {
-                field->returnPressed();
-                // Typing done with the keyboard: the ring shows the button the next Return takes.
-                if (!field->isFirstResponder())
-                    ringVisible_ = true;
-            } else {
-                field->focusedKey(key);
-            }
-            return;
-        }
-        if (key == Key::Return || key == Key::Space || key == Key::GamepadA) {
-            // As on the screens, a press with no ring shown only shows which button it would
-            // take: a Space still meant for firing never answers a question unseen.
-            if (ringVisible_)
-                alert->pressButton(alert->keyButton());
-            else
-                ringVisible_ = true;
-        } else if (key == Key::Left || key == Key::Up || key == Key::ShiftTab) {
-            alert->setKeyButton(alert->keyButton() - 1);
-            ringVisible_ = true;
-        } else if (key == Key::Right || key == Key::Down || key == Key::Tab) {
-            alert->setKeyButton(alert->keyButton() + 1);
-            ringVisible_ = true;
-        }
-        return;  // modal: nothing beneath sees the key
+        alert->keyPressed(key);
+        return;
     }
-
-    if (field) {
+    if (UITextField* field = firstResponder()) {
         auto keep = field->weak_from_this().lock();
-        if (key == Key::Backspace) {
-            field->deleteBackward();
-            return;
-        }
-        if (key == Key::Return) {
-            field->returnPressed();
-            return;
-        }
-        if (field->focusedKey(key))
+        if (field->responderKey(key))
             return;
     }
+    if (focusedViewKey(key) || navigationKey(key))
+        return;
+    offerUnhandledKey(key);
+}
 
+bool UIWindow::focusedViewKey(Key key) {
     std::shared_ptr<UIView> focused = focused_.lock();
     if (focused && (focused->window() != this || !focused->canBecomeFocused())) {
         focused_.reset();
-        focused.reset();
+        return false;
     }
-    if (focused && focused->focusedKey(key)) {
-        ringVisible_ = true;
-        return;
-    }
+    if (!focused || !focused->focusedKey(key))
+        return false;
+    ringVisible_ = true;
+    return true;
+}
+
+bool UIWindow::navigationKey(Key key) {
     switch (key) {
         case Key::Tab:
         case Key::Down:
         case Key::Right:
-            if (moveFocus(+1))
-                return;
-            break;
+            return moveFocus(+1);
         case Key::ShiftTab:
         case Key::Up:
         case Key::Left:
-            if (moveFocus(-1))
-                return;
-            break;
+            return moveFocus(-1);
         case Key::Return:
         case Key::Space:
-        case Key::GamepadA:
-            if (focused && ringVisible_) {
-                focused->activate();
-                return;
-            }
+        case Key::GamepadA: {
+            std::shared_ptr<UIView> focused = focused_.lock();
+            if (!focused)
+                return moveFocus(+1);
             // With no ring on screen, a press only shows where the ring stands: the player
             // never presses a control without seeing it chosen first.
-            if (focused) {
+            if (ringVisible_)
+                focused->activate();
+            else
                 ringVisible_ = true;
-                return;
-            }
-            if (moveFocus(+1))
-                return;
-            if (key == Key::Space) {
-                // A screen without controls (the race): Space is a tap for the layer
-                // beneath, which fires while its touches are on.
-                InputEvent tap;
-                tap.touchId = kKeyboardTouchId;
-                tap.point = {160, 240};
-                tap.type = InputEvent::Type::TouchBegan;
-                routeTouch(tap);
-                tap.type = InputEvent::Type::TouchEnded;
-                routeTouch(tap);
-                return;
-            }
-            break;
+            return true;
+        }
         default:
-            break;
+            return false;
     }
-    offerUnhandledKey(key);
 }
 
 std::vector<UIView*> UIWindow::focusCandidates() {
@@ -367,8 +308,8 @@ void UIWindow::presentAlert(std::shared_ptr<UIAlertView> alert) {
         return;
     alert->setVisible(true);
     alerts_.push_back(std::move(alert));
-    // A dialogue opens with no ring, whatever the screen beneath showed: the ring the player
-    // left on the menu would otherwise stand on its last button, ready for the next Space.
+    // The screen's ring goes with the dialogue's coming: once it closes, the next press only
+    // shows again where the ring stands beneath.
     ringVisible_ = false;
 }
 
@@ -381,6 +322,10 @@ void UIWindow::dismissAlert(UIAlertView* alert) {
     std::shared_ptr<UIAlertView> keep = *found;
     alerts_.erase(found);
     keep->setVisible(false);
+}
+
+bool UIWindow::isFocusRingVisible() const {
+    return alerts_.empty() ? ringVisible_ : alerts_.back()->showsKeyRing();
 }
 
 UIAlertView* UIWindow::topmostAlert() const {
@@ -435,7 +380,7 @@ void UIWindow::draw(platform::Renderer& renderer, platform::Point superOrigin) {
         for (auto& alert : alerts) alert->drawAlert(renderer);
         // Keyboard and gamepad players see which button a press would take.
         const auto& top = alerts_.back();
-        if (ringVisible_ && top->keyButton() >= 0 && !firstResponder()) {
+        if (top->showsKeyRing() && top->keyButton() >= 0 && !firstResponder()) {
             const platform::Rect b = top->buttonFrame(top->keyButton());
             renderer.strokeRoundedRect(
                 platform::makeRect(b.minX() + kAlertRingInset, b.minY() + kAlertRingInset,

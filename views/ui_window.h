@@ -1,7 +1,7 @@
 #pragma once
 // The application's one window: the root of the views. It routes touches (alerts first and
-// modally), keys (focus ring, first responder) and wheel events, and draws its views, then
-// the showing alerts, then the focus ring.
+// modally), keys (alert, first responder, focus ring, then the screen) and wheel events, and
+// draws its views, then the showing alerts, then the focus ring.
 
 #include <map>
 #include <memory>
@@ -46,8 +46,9 @@ public:
     // --- focus ring ----------------------------------------------------------------------
     UIView* focusedView() const { return focused_.lock().get(); }
     void setFocusedView(UIView* view);
-    /// Whether the ring shows: after keyboard or gamepad navigation, until the next touch.
-    bool isFocusRingVisible() const { return ringVisible_; }
+    /// Whether the ring shows: after keyboard or gamepad navigation, until the next touch;
+    /// while an alert shows, whether the ring marks the top alert's key button.
+    bool isFocusRingVisible() const;
 
     // --- hover ---------------------------------------------------------------------------
     /// The control the mouse rests over (no button down), or null. It follows the pointer
@@ -62,7 +63,15 @@ public:
 private:
     void routeTouch(const platform::InputEvent& event);
     void routeAlertTouch(const platform::InputEvent& event);
+    /// Routes a key: to the top alert (which takes every key), else to the first responder,
+    /// the focused view, the focus ring's navigation and, when none of them used it, to the
+    /// views from the top down (the engine's view hands it to the running layer).
     void handleKey(platform::Key key);
+    /// The focused view's own keys (a slider's arrows); false when nothing is focused.
+    bool focusedViewKey(platform::Key key);
+    /// The arrows and Tab move the ring; Return, Space and A show it, then press what it marks.
+    /// False when there is nothing to focus.
+    bool navigationKey(platform::Key key);
     /// Moves the ring to the next (+1) or previous (-1) focusable view in reading order;
     /// false when there is none.
     bool moveFocus(int direction);

@@ -110,4 +110,24 @@ TEST(ScreenKeysOnTheBinary, SpaceFiresInTheRace) {
     }
 }
 
+// Held level, the race is lost by about 11.5 s and the score question follows. Its first
+// Enter shows the ring on YES, the answer that keeps the score, and the second posts it:
+// two presses never throw a score away.
+TEST(ScreenKeysOnTheBinary, TwoEntersOnTheScoreQuestionPostTheScore) {
+    GameDir dir;
+    auto run =
+        runGame(dir, openFromMenu(kTapPlay) +
+                         "at 13 dump asked.json\n"
+                         "at 13.1 key Return\n" +
+                         dump("ring.json") + "after 0.1 key Return\n" + dump("answered.json"));
+    ASSERT_EQ(run.status, 0) << testgame::describe(run);
+    auto topTitle = [&](const char* name) {
+        const auto alerts = dir.dump(name)["alerts"].items();
+        return alerts.empty() ? std::string("-") : alerts.back()["title"].str();
+    };
+    ASSERT_EQ(topTitle("asked.json"), "Score");
+    EXPECT_EQ(topTitle("ring.json"), "Score") << "the first press only shows the ring";
+    EXPECT_EQ(topTitle("answered.json"), "Please Enter Your Name");
+}
+
 }  // namespace

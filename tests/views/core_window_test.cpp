@@ -94,32 +94,21 @@ TEST_F(WindowTest, PressKeysWithNoRingShowItOnTheFirstControlFirst) {
     EXPECT_TRUE(bottom_->keys.empty());
 }
 
-TEST_F(WindowTest, SpaceOnAScreenWithoutControlsIsATapForTheLayerBeneath) {
-    // The race: nothing to focus, so Space fires (a touch at the screen's centre). Return is
-    // a key like any other there.
-    key(Key::Space);
-    EXPECT_EQ(bottom_->phases, "BE");
-    ASSERT_EQ(bottom_->points.size(), 2u);
-    EXPECT_EQ(bottom_->points[0], (platform::Point{160, 240}));
-    key(Key::Return);
-    EXPECT_EQ(bottom_->phases, "BE");
-    EXPECT_EQ(bottom_->keys, std::vector<Key>{Key::Return});
-}
-
 TEST_F(WindowTest, KeysNobodyUsedGoToTheViewsFromTheTopDown) {
-    // Escape has no meaning for the ring; with no control at all even the arrows are free
-    // for the race (which steers with them).
-    key(Key::Escape);
-    key(Key::GamepadB);
-    key(Key::Left);
-    EXPECT_EQ(bottom_->keys, (std::vector<Key>{Key::Escape, Key::GamepadB, Key::Left}));
+    // Escape has no meaning for the ring; with no control at all even the arrows, Space and
+    // Return are free for the race (which steers and fires with them). Space is a key there,
+    // not a touch: the screen beneath decides what it does.
+    const std::vector<Key> free = {Key::Escape, Key::GamepadB, Key::Left, Key::Space, Key::Return};
+    for (Key k : free) key(k);
+    EXPECT_EQ(bottom_->keys, free);
+    EXPECT_EQ(bottom_->phases, "");
 
     // A view above the engine-like one that takes the key hides it from those beneath.
     auto top = std::make_shared<TouchRecorder>(platform::Rect{{0, 0}, {10, 10}});
     screen_->addSubview(top);
     key(Key::Escape);
     EXPECT_EQ(top->keys, (std::vector<Key>{Key::Escape}));
-    EXPECT_EQ(bottom_->keys.size(), 3u);
+    EXPECT_EQ(bottom_->keys.size(), free.size());
 }
 
 class Wheel : public UIView {
