@@ -2,7 +2,8 @@
 # The layers point one way: the game (Classes/) -> engine/ -> views/ -> platform/, each free
 # to use any layer below it; automation/ stands beside the game and neither includes the other
 # (main.cpp joins them). Only platform/ includes SDL and the libraries under it. Tests,
-# benchmarks and fuzzers are left out: they drive the real SDL directly.
+# benchmarks and fuzzers are left out: they drive the real SDL directly. server/ is left out
+# too: its own libraries (HTTP, SQLite, PostgreSQL) are its business.
 # Prints every include against these rules and fails if there is one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,6 +36,10 @@ forbid "platform/ must not include engine/, views/, the game or automation/" \
 forbid "engine/ must not include the game or automation/" "$(folder automation)|${game}" engine
 forbid "the game must not include automation/" "$(folder automation)" Classes
 forbid "automation/ must not include the game" "${game}" automation
+# The server (server/) links the game and includes its own libraries; nothing of the game
+# includes the server.
+forbid "the game and its layers must not include server/" "$(folder server)" \
+  Classes engine views platform automation main.cpp
 forbid "only platform/ includes SDL, libplist, fontconfig, FreeType and the like" \
   "${libraries}" Classes engine views automation main.cpp
 # SDL links privately to platform: a platform header that includes it breaks every layer

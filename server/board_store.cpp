@@ -1,0 +1,248 @@
+#include "board_store.h"
+
+#include <algorithm>
+
+#include "migrations.h"
+
+namespace server {
+namespace {
+
+// A board orders its runs by score, best first, and equal scores by who was first there.
+// Each query exists for the all-time board and for a day's board, so that both use an index.
+constexpr Statement kRunWithDigest{"run_with_digest", "SELECT id FROM runs WHERE digest = $1"};
+constexpr Statement kAddJob{"add_job",
+                            "INSERT INTO jobs (state, digest, day, submitted_at, body) "
+                            "VALUES ('pending', $1, $2, $3, $4) RETURNING id"};
+constexpr Statement kTakeJob{
+    "take_job",
+    "UPDATE jobs SET state = 'working', taken_at = $1, attempts = attempts + 1 "
+    "WHERE id = (SELECT id FROM jobs WHERE (state = 'pending' OR (state = 'working' AND "
+    "taken_at < $2)) AND attempts < 3 ORDER BY id LIMIT 1 {skip_locked}) "
+    "RETURNING id, day, submitted_at, body"};
+constexpr Statement kAddRun{
+    "add_run",
+    "INSERT INTO runs (digest, name, score, steps, final_hash, seed, sim_version, day, "
+    "submitted_at, body) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
+    "ON CONFLICT (digest) DO NOTHING RETURNING id"};
+constexpr Statement kEndJob{
+    "end_job", "UPDATE jobs SET state = $2, run_id = $3, refusal = $4, message = $5 WHERE id = $1"};
+constexpr Statement kJobOutcome{"job_outcome",
+                                "SELECT state, run_id, refusal, message FROM jobs WHERE id = $1"};
+constexpr Statement kForgetJob{"forget_job", "DELETE FROM jobs WHERE id = $1"};
+constexpr Statement kSweepJobs{
+    "sweep_jobs",
+    "DELETE FROM jobs WHERE submitted_at < $1 AND (state <> 'pending' OR attempts >= 3)"};
+constexpr Statement kWaitingJobs{"waiting_jobs",
+                                 "SELECT COUNT(*) FROM jobs WHERE state = 'pending'"};
+constexpr Statement kRunPlace{"run_place", "SELECT day, score FROM runs WHERE id = $1"};
+constexpr Statement kRunFile{"run_file", "SELECT body FROM runs WHERE id = $1"};
+
+struct BoardStatements {
+    Statement ahead;  // ($1 score, $2 id): how many runs stand ahead of one
+    Statement top;    // ($1 limit)
+    Statement above;  // ($1 score, $2 id, $3 limit): the nearest runs ahead, nearest first
+    Statement from;   // ($1 score, $2 id, $3 limit): the run and those behind it
+};
+
+const BoardStatements kAllTime{
+    {"all_ahead", "SELECT COUNT(*) FROM runs WHERE score > $1 OR (score = $1 AND id < $2)"},
+    {"all_top", "SELECT id, name, score FROM runs ORDER BY score DESC, id LIMIT $1"},
+    {"all_above",
+     "SELECT id, name, score FROM runs WHERE score > $1 OR (score = $1 AND id < $2) "
+     "ORDER BY score, id DESC LIMIT $3"},
+    {"all_from",
+     "SELECT id, name, score FROM runs WHERE score < $1 OR (score = $1 AND id >= $2) "
+     "ORDER BY score DESC, id LIMIT $3"},
+};
+// The same with the day as the last parameter.
+const BoardStatements kDaily{
+    {"day_ahead",
+     "SELECT COUNT(*) FROM runs WHERE day = $3 AND (score > $1 OR (score = $1 AND id < $2))"},
+    {"day_top", "SELECT id, name, score FROM runs WHERE day = $2 ORDER BY score DESC, id LIMIT $1"},
+    {"day_above",
+     "SELECT id, name, score FROM runs WHERE day = $4 AND (score > $1 OR (score = $1 AND id < "
+     "$2)) ORDER BY score, id DESC LIMIT $3"},
+    {"day_from",
+     "SELECT id, name, score FROM runs WHERE day = $4 AND (score < $1 OR (score = $1 AND id >= "
+     "$2)) ORDER BY score DESC, id LIMIT $3"},
+};
+
+const BoardStatements& statementsFor(const std::string& day) {
+    return day.empty() ? kAllTime : kDaily;
+}
+
+std::vector<SqlParam> withDay(std::vector<SqlParam> params, const std::string& day) {
+    if (!day.empty()) {
+        params.emplace_back(day);
+    }
+    return params;
+}
+
+std::vector<BoardEntry> entries(const SqlRows& rows, std::int64_t firstRank) {
+    std::vector<BoardEntry> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) {
+        out.push_back({firstRank++, row.at(1).text(), row.at(2).integer(), row.at(0).integer()});
+    }
+    return out;
+}
+
+}  // namespace
+
+BoardStore::BoardStore(Database& database) : database_(database) {
+    migrate(database_);
+}
+
+std::optional<std::int64_t> BoardStore::runWithDigest(const std::string& digest) {
+    std::optional<std::int64_t> id;
+    database_.transaction([&](Transaction& t) {
+        const auto rows = t.run(kRunWithDigest, {digest});
+        if (!rows.empty()) {
+            id = rows[0].at(0).integer();
+        }
+    });
+    return id;
+}
+
+std::int64_t BoardStore::addJob(const std::string& digest, const std::string& day,
+                                std::int64_t submittedAt, const std::string& file) {
+    std::int64_t id = 0;
+    database_.transaction([&](Transaction& t) {
+        id = t.run(kAddJob, {digest, day, submittedAt, Bytes{file}}).at(0).at(0).integer();
+    });
+    return id;
+}
+
+std::optional<Job> BoardStore::takeJob(std::int64_t now, std::int64_t staleBefore) {
+    std::optional<Job> job;
+    database_.transaction([&](Transaction& t) {
+        const auto rows = t.run(kTakeJob, {now, staleBefore});
+        if (!rows.empty()) {
+            const auto& r = rows[0];
+            job = Job{r.at(0).integer(), r.at(1).text(), r.at(2).integer(), r.at(3).text()};
+        }
+    });
+    return job;
+}
+
+JobOutcome BoardStore::completeJob(std::int64_t jobId, const VerifiedRun& run) {
+    JobOutcome outcome;
+    database_.transaction([&](Transaction& t) {
+        const auto rows =
+            t.run(kAddRun, {run.digest, run.name, run.score, run.steps, run.finalHash, run.seed,
+                            run.simVersion, run.day, run.submittedAt, Bytes{run.file}});
+        if (rows.empty()) {
+            outcome = {0, "duplicate", "this run was sent already"};
+            t.run(kEndJob, {jobId, std::string("refused"), std::int64_t{0}, outcome.refusal,
+                            outcome.message});
+        } else {
+            outcome.runId = rows[0].at(0).integer();
+            t.run(kEndJob,
+                  {jobId, std::string("done"), outcome.runId, std::string(), std::string()});
+        }
+    });
+    return outcome;
+}
+
+void BoardStore::refuseJob(std::int64_t jobId, const std::string& refusal,
+                           const std::string& message) {
+    database_.transaction([&](Transaction& t) {
+        t.run(kEndJob, {jobId, std::string("refused"), std::int64_t{0}, refusal, message});
+    });
+}
+
+std::optional<JobOutcome> BoardStore::jobOutcome(std::int64_t jobId) {
+    std::optional<JobOutcome> outcome;
+    database_.transaction([&](Transaction& t) {
+        const auto rows = t.run(kJobOutcome, {jobId});
+        if (rows.empty()) {
+            return;
+        }
+        const auto& state = rows[0].at(0).text();
+        if (state == "done" || state == "refused") {
+            outcome =
+                JobOutcome{rows[0].at(1).integer(), rows[0].at(2).text(), rows[0].at(3).text()};
+        }
+    });
+    return outcome;
+}
+
+void BoardStore::forgetJob(std::int64_t jobId) {
+    database_.transaction([&](Transaction& t) { t.run(kForgetJob, {jobId}); });
+}
+
+void BoardStore::sweepJobs(std::int64_t submittedBefore) {
+    database_.transaction([&](Transaction& t) { t.run(kSweepJobs, {submittedBefore}); });
+}
+
+std::int64_t BoardStore::waitingJobs() {
+    std::int64_t count = 0;
+    database_.transaction(
+        [&](Transaction& t) { count = t.run(kWaitingJobs).at(0).at(0).integer(); });
+    return count;
+}
+
+std::optional<RunPlace> BoardStore::place(std::int64_t runId) {
+    std::optional<RunPlace> place;
+    database_.transaction([&](Transaction& t) {
+        const auto rows = t.run(kRunPlace, {runId});
+        if (rows.empty()) {
+            return;
+        }
+        RunPlace p{rows[0].at(0).text(), rows[0].at(1).integer(), 0};
+        p.rank = 1 + t.run(statementsFor(p.day).ahead, withDay({p.score, runId}, p.day))
+                         .at(0)
+                         .at(0)
+                         .integer();
+        place = p;
+    });
+    return place;
+}
+
+std::vector<BoardEntry> BoardStore::top(const std::string& day, std::int64_t limit) {
+    std::vector<BoardEntry> out;
+    database_.transaction([&](Transaction& t) {
+        out = entries(t.run(statementsFor(day).top, withDay({limit}, day)), 1);
+    });
+    return out;
+}
+
+std::vector<BoardEntry> BoardStore::around(const std::string& day, std::int64_t runId,
+                                           std::int64_t limit) {
+    std::vector<BoardEntry> out;
+    database_.transaction([&](Transaction& t) {
+        const auto found = t.run(kRunPlace, {runId});
+        if (found.empty() || (!day.empty() && found[0].at(0).text() != day)) {
+            return;  // the all-time board holds every run, a day's board its own day's
+        }
+        const std::int64_t score = found[0].at(1).integer();
+        const auto& s = statementsFor(day);
+        const std::int64_t ahead =
+            t.run(s.ahead, withDay({score, runId}, day)).at(0).at(0).integer();
+        // Half the rows above the run, the rest from it down; at an end of the board the
+        // unused rows go to the other side.
+        auto below = t.run(s.from, withDay({score, runId, limit}, day));
+        const std::int64_t belowRows = static_cast<std::int64_t>(below.size());
+        const std::int64_t aboveRows = limit - std::min(belowRows, limit - (limit - 1) / 2);
+        auto rows = t.run(s.above, withDay({score, runId, aboveRows}, day));
+        std::reverse(rows.begin(), rows.end());
+        const std::int64_t firstRank = ahead + 1 - static_cast<std::int64_t>(rows.size());
+        below.resize(std::min(below.size(), static_cast<std::size_t>(limit) - rows.size()));
+        rows.insert(rows.end(), below.begin(), below.end());
+        out = entries(rows, firstRank);
+    });
+    return out;
+}
+
+std::optional<std::string> BoardStore::runFile(std::int64_t runId) {
+    std::optional<std::string> file;
+    database_.transaction([&](Transaction& t) {
+        const auto rows = t.run(kRunFile, {runId});
+        if (!rows.empty()) {
+            file = rows[0].at(0).text();
+        }
+    });
+    return file;
+}
+
+}  // namespace server

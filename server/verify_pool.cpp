@@ -1,0 +1,158 @@
+#include "verify_pool.h"
+
+#include <cstdio>
+
+namespace server {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A job held this long by a worker that never ended it (its process died) is taken again; the
+// longest run the game accepts verifies in a few seconds.
+constexpr std::int64_t kStaleSeconds = 60;
+// Outcomes nobody came to read are dropped after this.
+constexpr auto kKeepOutcomes = 10min;
+constexpr auto kPollOthers = 100ms;
+
+}  // namespace
+
+VerifyPool::VerifyPool(BoardStore& store, const RunChecker& checker, ServerStats& stats,
+                       int threads, std::function<std::int64_t()> unixNow)
+    : store_(store), checker_(checker), stats_(stats), unixNow_(std::move(unixNow)) {
+    for (int i = 0; i < threads; ++i) {
+        threads_.emplace_back([this] { work(); });
+    }
+}
+
+VerifyPool::~VerifyPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    for (auto& thread : threads_) {
+        thread.join();
+    }
+}
+
+void VerifyPool::wake() {
+    {
+        std::lock_guard lock(mutex_);
+        ++wakeups_;
+    }
+    queued_.notify_one();
+}
+
+void VerifyPool::work() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait_for(lock, kPollOthers, [&] { return stopping_ || wakeups_ > 0; });
+            if (stopping_) {
+                return;
+            }
+            if (wakeups_ > 0) {
+                --wakeups_;
+            }
+        }
+        // Take jobs until none is left, then wait again.
+        for (;;) {
+            std::optional<Job> job;
+            try {
+                const std::int64_t now = unixNow_();
+                job = store_.takeJob(now, now - kStaleSeconds);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "vantrel-server: a worker cannot take jobs: %s\n", e.what());
+                break;
+            }
+            if (!job) {
+                break;
+            }
+            JobOutcome outcome;
+            try {
+                outcome = verify(*job);
+            } catch (const std::exception& e) {
+                // Left to be taken again once it is stale, at most three times in all.
+                std::fprintf(stderr, "vantrel-server: job %lld not ended: %s\n",
+                             static_cast<long long>(job->id), e.what());
+                continue;
+            }
+            std::lock_guard lock(mutex_);
+            const auto now = Clock::now();
+            ended_[job->id] = {outcome, now};
+            if (now - lastSweep_ > kKeepOutcomes) {
+                std::erase_if(ended_,
+                              [&](const auto& e) { return now - e.second.second > kKeepOutcomes; });
+                lastSweep_ = now;
+                try {
+                    store_.sweepJobs(unixNow_() - kStaleSeconds * 10);
+                } catch (const std::exception&) {
+                }
+            }
+            finished_.notify_all();
+            if (stopping_) {
+                return;
+            }
+        }
+    }
+}
+
+JobOutcome VerifyPool::verify(const Job& job) {
+    const auto started = Clock::now();
+    const RunReplay replay = checker_.replay(job.file);
+    stats_.verified(Clock::now() - started);
+    auto refuse = [&](const std::string& refusal, const std::string& message) {
+        store_.refuseJob(job.id, refusal, message);
+        return JobOutcome{0, refusal, message};
+    };
+    if (!replay.error.empty()) {
+        return refuse("malformed", "the run cannot be played again: " + replay.error);
+    }
+    if (!replay.matchesRecord) {
+        return refuse("edited", "the run's recorded outcome (score " +
+                                    std::to_string(replay.recordedScore) +
+                                    ") is not what its inputs give (score " +
+                                    std::to_string(replay.score) + ")");
+    }
+    auto read = checker_.read(job.file);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        return refuse("malformed", *error);
+    }
+    const auto& facts = std::get<RunFacts>(read);
+    VerifiedRun run{facts.digest, facts.name,       replay.score, replay.steps,    replay.hash,
+                    facts.seed,   facts.simVersion, job.day,      job.submittedAt, job.file};
+    return store_.completeJob(job.id, run);
+}
+
+std::optional<JobOutcome> VerifyPool::await(std::int64_t jobId, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    // This process's workers say when they end a job; one of another process is only seen in
+    // the store, looked at every tenth of a second.
+    auto nextLook = Clock::now() + (threads_.empty() ? 0ms : kPollOthers);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (auto found = ended_.find(jobId); found != ended_.end()) {
+            JobOutcome outcome = found->second.first;
+            ended_.erase(found);
+            return outcome;
+        }
+        const auto now = Clock::now();
+        if (now >= nextLook) {
+            lock.unlock();
+            auto outcome = store_.jobOutcome(jobId);
+            lock.lock();
+            if (outcome) {
+                ended_.erase(jobId);
+                return outcome;
+            }
+            nextLook = Clock::now() + kPollOthers;
+        }
+        if (now >= deadline) {
+            return std::nullopt;
+        }
+        finished_.wait_until(lock, std::min(deadline, nextLook));
+    }
+}
+
+}  // namespace server
