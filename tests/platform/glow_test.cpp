@@ -1,11 +1,12 @@
 // Glows summed by hand into the software display give the light that additive copies of a disc
 // give, at the window's pixel scale too, and keep inside the clip; on a surface of either byte
 // order a white-hot core stays white, the faintest light that still shows does, and the byte
-// that is not a colour is left alone.
+// that is not a colour is left alone; the SSE2 kernels give the reference kernels' bytes.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "headless_display.h"
 #include "platform/glow.h"
+#include "platform/glow_kernels.h"
 #include "platform/sdl_handles.h"
 
 namespace {
@@ -138,6 +140,79 @@ TEST(Glows, OnEitherByteOrderACoreStaysWhiteAndTheFaintestLightShows) {
                     }
                 }
             }
+        }
+    }
+}
+
+/// xorshift32: the same bursts every run.
+float unit(std::uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return float(s >> 8) / float(1u << 24);
+}
+
+TEST(Glows, TheSse2KernelsGiveTheReferenceKernelsBytes) {
+    const platform::GlowKernels* fast = platform::sse2GlowKernels();
+#if defined(__SSE2__) && !defined(VANTREL_PORTABLE_GLOW)
+    ASSERT_NE(fast, nullptr) << "a build for SSE2 has its kernels";
+#else
+    ASSERT_EQ(fast, nullptr) << "the portable path has the reference kernels only";
+    GTEST_SKIP() << "no SSE2 kernels in this build";
+#endif
+    // The biggest light sets the grid's step (a twelfth of it, 1 to 8 pixels): every step, so
+    // cells of whole blocks of four pixels and cells that are not; lights too small to sample,
+    // lights on the coarse grid, lights past the edges and a surface of odd size whose right
+    // edge cuts the cells.
+    struct Case {
+        const char* name;
+        int width, height;
+        float biggest;
+        int lights;
+        SDL_Rect clip;
+    };
+    std::vector<Case> cases;
+    for (int step = 1; step <= 8; ++step)
+        cases.push_back({"each step", 320, 480, 12.0f * float(step) + 5, 40, {0, 0, 320, 480}});
+    cases.push_back({"huge lights on the coarse grid", 320, 480, 400, 30, {0, 0, 320, 480}});
+    cases.push_back({"odd size, step 8", 333, 211, 100, 25, {0, 0, 333, 211}});
+    cases.push_back({"odd size, step 5", 317, 203, 66, 60, {0, 0, 317, 203}});
+    cases.push_back({"clipped", 320, 480, 200, 50, {37, 101, 203, 177}});
+    std::uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        std::vector<Glow> glows;
+        for (int i = 0; i < c.lights; ++i) {
+            // Mostly smaller lights, a few as big as the biggest (the first always is).
+            const float size = i == 0 ? c.biggest : c.biggest * unit(seed) * unit(seed);
+            glows.push_back(
+                {{unit(seed) * float(c.width + 60) - 30, unit(seed) * float(c.height + 60) - 30},
+                 size,
+                 {std::uint8_t(unit(seed) * 255), std::uint8_t(unit(seed) * 255),
+                  std::uint8_t(unit(seed) * 255), std::uint8_t(unit(seed) * 255)}});
+        }
+        for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(int(c.biggest)) + ", " +
+                         SDL_GetPixelFormatName(format));
+            platform::SurfacePtr a(
+                SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, format));
+            platform::SurfacePtr b(
+                SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, format));
+            ASSERT_TRUE(a && b);
+            // A background of any bytes, so that the adds saturate here and there.
+            const std::size_t bytes = std::size_t(a->pitch) * std::size_t(c.height);
+            std::vector<Uint8> background(bytes);
+            for (Uint8& v : background) v = Uint8(unit(seed) * 256);
+            std::memcpy(a->pixels, background.data(), bytes);
+            std::memcpy(b->pixels, background.data(), bytes);
+            platform::composeGlowsWith(platform::referenceGlowKernels(), *a, glows, c.clip);
+            platform::composeGlowsWith(*fast, *b, glows, c.clip);
+            const auto* reference = static_cast<const Uint8*>(a->pixels);
+            const auto* sse2 = static_cast<const Uint8*>(b->pixels);
+            EXPECT_NE(std::memcmp(reference, background.data(), bytes), 0) << "nothing was lit";
+            const auto differs = std::mismatch(reference, reference + bytes, sse2);
+            EXPECT_EQ(differs.first, reference + bytes)
+                << "first different byte at row " << (differs.first - reference) / a->pitch
+                << ", byte " << (differs.first - reference) % a->pitch;
         }
     }
 }
