@@ -3,9 +3,17 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer; checks the layer rules and the format; builds
 # the Debian package and checks it; runs each fuzzer briefly; builds the browser version and
 # plays it in headless Chromium. Ends with one line counting the tests that passed.
+#   scripts/test.sh --quick: for working between commits, only the normal build, its tests and
+#   the layer and format checks (no set-up).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+quick=false
+case "${1:-}" in
+  "") ;;
+  --quick) quick=true ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
+$quick || "$root/scripts/setup.sh"
 jobs="$(nproc)"
 
 run_suite() {
@@ -23,9 +31,21 @@ passed=0
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if $quick; then
+  "$root/scripts/check-layers.sh"
+  "$root/scripts/check-format.sh"
+  echo "tests: $passed passed, 0 failed"
+  exit 0
+fi
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
   run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF
+
+# The glow's plain kernels (the browser build's): their tests, and the race's pictures byte for
+# byte the normal build's. Only the game and the glow tests are built for it.
+"$root/scripts/check-portable-glow.sh" "$root/build/portable-glow" "$root/build/test/vantrel" |
+  tee "$root/build/portable-glow.log"
+passed=$((passed + $(grep -c '^ok ' "$root/build/portable-glow.log")))
 
 "$root/scripts/check-layers.sh"
 "$root/scripts/check-format.sh"
