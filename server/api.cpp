@@ -27,7 +27,7 @@ Refusal malformed(std::string message) {
 
 // A positive whole number of at most 18 digits, written plainly.
 std::optional<std::int64_t> parseId(std::string_view text) {
-    if (text.empty() || text.size() > 18 || text[0] == '0') {
+    if (text.empty() || text.size() > 18 || text[0] < '1' || text[0] > '9') {
         return std::nullopt;
     }
     std::int64_t value = 0;
