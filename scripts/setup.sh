@@ -19,6 +19,10 @@ packages+=(emscripten chromium)  # dpkg-dev (dpkg-source) is in the list above
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 # --------------------------------------------------------------------------------------------
 
+# --- the world board's server (server/, scripts/server.sh) and its PostgreSQL test cluster ---
+packages+=(libcpp-httplib-dev libpqxx-dev libsqlite3-dev libssl-dev postgresql-15 zlib1g-dev)
+# --------------------------------------------------------------------------------------------
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
