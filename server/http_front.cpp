@@ -82,9 +82,19 @@ void HttpFront::routes() {
     http.set_keep_alive_max_count(1000);
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
 
+    // The API is public and takes no cookies: pages of any origin may call it (the game's
+    // page served from elsewhere, with the server's address set).
     auto api = [this](const httplib::Request& req, httplib::Response& res) {
         send(api_.handle(apiRequest(req)), res);
+        res.set_header("Access-Control-Allow-Origin", "*");
     };
+    http.Options("/api/.*", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Origin", "*");
+        res.set_header("Access-Control-Allow-Methods", "GET, HEAD, POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.set_header("Access-Control-Max-Age", "86400");
+    });
     for (const char* pattern : {"/api/.*"}) {
         http.Get(pattern, api);
         http.Post(pattern, api);
@@ -139,6 +149,7 @@ void HttpFront::routes() {
             res.status, tooLarge ? "too-large" : "malformed",
             tooLarge ? "a run file is at most 64 KB" : "the request cannot be read"};
         send(api_.refuse(apiRequest(req), refusal), res);
+        res.set_header("Access-Control-Allow-Origin", "*");
         return httplib::Server::HandlerResponse::Handled;
     };
     http.set_error_handler(onError);

@@ -144,6 +144,12 @@ TEST_F(HttpFrontTest, TheApiAnswersOverHttpAndItsRefusalsAreJson) {
     ASSERT_TRUE(accepted);
     EXPECT_EQ(accepted->status, 201) << accepted->body;
     EXPECT_EQ(nlohmann::json::parse(accepted->body)["score"], 30);
+    // Pages of other origins may call it: the preflight of a run's POST is answered.
+    EXPECT_EQ(accepted->get_header_value("Access-Control-Allow-Origin"), "*");
+    auto preflight = client_->Options("/api/v1/runs");
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
 
     // Turned away by the HTTP layer before the API sees it: still the API's JSON and figures.
     auto big =
