@@ -239,6 +239,11 @@ ApiResponse Api::submit(const ApiRequest& request) {
                        "the run is of simulation version " + std::to_string(facts.simVersion) +
                            "; this server plays version " + std::to_string(checker_.simVersion())});
     }
+    if (!facts.finished) {
+        return refuse(request, {422, "unfinished",
+                                "the race was left before it ended; only ended races go on "
+                                "the board"});
+    }
     if (auto problem = nameProblem(facts.name)) {
         return refuse(request, {422, "name", *problem});
     }

@@ -49,13 +49,7 @@ constexpr Statement kVersion{"schema_version",
                              "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"};
 constexpr Statement kRecord{"schema_record", "INSERT INTO schema_migrations (version) VALUES ($1)"};
 
-}  // namespace
-
-int latestSchemaVersion() {
-    return static_cast<int>(std::size(kSteps));
-}
-
-int migrate(Database& database) {
+int migrateOnce(Database& database) {
     int version = 0;
     database.transaction([&](Transaction& t) {
         t.runScript("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)");
@@ -74,6 +68,26 @@ int migrate(Database& database) {
         }
     });
     return version;
+}
+
+}  // namespace
+
+int latestSchemaVersion() {
+    return static_cast<int>(std::size(kSteps));
+}
+
+int migrate(Database& database) {
+    // Two servers starting at once on an empty PostgreSQL can both try to make the version
+    // table; the one that loses that race fails once and then finds the table made.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return migrateOnce(database);
+        } catch (const DatabaseError&) {
+            if (attempt == 3) {
+                throw;
+            }
+        }
+    }
 }
 
 }  // namespace server

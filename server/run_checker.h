@@ -17,6 +17,8 @@ struct RunFacts {
     std::int64_t simVersion = 0;
     std::int64_t seed = 0;
     std::string name;
+    /// The race ended (crashes or an empty tank) rather than being left unfinished.
+    bool finished = true;
     /// Names the race itself (seed, versions, car and inputs, not the name or the outcome):
     /// the same race sent twice, under any name, has the same digest.
     std::string digest;
