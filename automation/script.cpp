@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <system_error>
 
@@ -14,6 +15,10 @@ namespace {
 using Kind = ScriptCommand::Kind;
 
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
+
+// A day of game time: far past any play a script drives, and a game that waits longer for
+// its next command (at 1e300, say) is hung, not scripted.
+constexpr double kMaxScriptSeconds = 24 * 60 * 60;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -220,6 +225,13 @@ std::optional<Script> parseScript(std::string_view text, std::string* error) {
         if (!amount)
             return fail("'" + std::string(when) + "' needs a finite number of seconds");
         double time = when == "at" ? *amount : previous + *amount;
+        if (time > kMaxScriptSeconds) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%g", time);
+            return fail("time " + std::string(shown) + " s is past the last a script may use (" +
+                        std::to_string(static_cast<int>(kMaxScriptSeconds)) +
+                        " s, a day of game time)");
+        }
         if (time < previous) {
             return fail(when == "at" ? "time goes backwards (at " + std::to_string(*amount) +
                                            " comes before an earlier command)"

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/files.h"
+#include "platform/picture_file.h"
 
 namespace platform {
 
@@ -253,8 +254,8 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     display->maxHeight_ = std::max(maxHeight, height);
     SDL_SetWindowMaximumSize(display->window_.get(), display->maxWidth_, display->maxHeight_);
 #endif
-    if (options.iconFile && resourceFileUsable(*options.iconFile, 4u << 20, "icon")) {
-        SurfacePtr icon(IMG_Load(options.iconFile->c_str()));
+    if (options.iconFile) {
+        SurfacePtr icon = loadPicture(*options.iconFile, "icon");
         if (icon)
             SDL_SetWindowIcon(display->window_.get(), icon.get());
     }

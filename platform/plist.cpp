@@ -7,13 +7,11 @@
 #include <limits>
 #include <memory>
 
+#include "platform/plist_limits.h"
+
 namespace platform {
 
 namespace {
-
-// Our property lists are flat; anything nested deeper than this is hostile or broken, and
-// libplist itself recurses on nesting.
-constexpr int kMaxDepth = 512;
 
 struct PlistFree {
     void operator()(plist_t node) const { plist_free(node); }
@@ -26,77 +24,8 @@ struct MallocFree {
 template <typename T>
 using MallocPtr = std::unique_ptr<T, MallocFree>;
 
-std::uint64_t readBigEndian(std::string_view bytes, std::size_t at, std::size_t size) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < size; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return v;
-}
-
-/// libplist asserts (and so aborts the game) when a binary list's UTF-16 string or key holds
-/// a U+0000, because its text then is shorter than its length. Such a file is no store or
-/// atlas of ours: find those strings before libplist does, and refuse the file. A binary list
-/// whose tables don't add up is refused too.
-bool binaryStringsFreeOfNul(std::string_view bytes) {
-    constexpr std::size_t kTrailer = 32;
-    if (bytes.size() < 8 + kTrailer)
-        return false;
-    const std::size_t t = bytes.size() - kTrailer;
-    const std::size_t offsetSize = static_cast<unsigned char>(bytes[t + 6]);
-    const std::uint64_t objects = readBigEndian(bytes, t + 8, 8);
-    const std::uint64_t table = readBigEndian(bytes, t + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || table >= t || objects > (t - table) / offsetSize)
-        return false;
-    for (std::uint64_t i = 0; i < objects; ++i) {
-        const std::uint64_t at = readBigEndian(bytes, table + i * offsetSize, offsetSize);
-        if (at >= t)
-            return false;
-        const unsigned marker = static_cast<unsigned char>(bytes[at]);
-        if ((marker & 0xF0) != 0x60)
-            continue;  // only UTF-16 text can smuggle a NUL past libplist's length check
-        std::uint64_t count = marker & 0x0F;
-        std::uint64_t pos = at + 1;
-        if (count == 0x0F) {
-            if (pos >= t)
-                return false;
-            const unsigned intMarker = static_cast<unsigned char>(bytes[pos]);
-            const std::size_t intSize = std::size_t{1} << (intMarker & 0x0F);
-            if ((intMarker & 0xF0) != 0x10 || intSize > 8 || pos + 1 + intSize > t)
-                return false;
-            count = readBigEndian(bytes, pos + 1, intSize);
-            pos += 1 + intSize;
-        }
-        if (count > (t - pos) / 2)
-            return false;
-        for (std::uint64_t c = 0; c < count; ++c)
-            if (bytes[pos + 2 * c] == 0 && bytes[pos + 2 * c + 1] == 0)
-                return false;
-    }
-    return true;
-}
-
-/// Nesting of <array>/<dict> elements in XML text, stopping as soon as it passes the limit.
-/// Binary lists are left to libplist, whose binary reader checks its own references.
-bool xmlNestingWithinLimit(std::string_view bytes) {
-    int depth = 0;
-    for (std::size_t i = bytes.find('<'); i != std::string_view::npos; i = bytes.find('<', i + 1)) {
-        const std::string_view tag = bytes.substr(i + 1, 6);
-        const bool closing = tag.starts_with("/array") || tag.starts_with("/dict");
-        const bool opening = tag.starts_with("array") || tag.starts_with("dict");
-        if (opening) {
-            const std::size_t end = bytes.find('>', i);
-            if (end != std::string_view::npos && bytes[end - 1] == '/')
-                continue;  // <array/>
-            if (++depth > kMaxDepth)
-                return false;
-        } else if (closing && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
-}
-
 std::optional<PlistValue> convert(plist_t node, int depth) {
-    if (depth > kMaxDepth)
+    if (depth > kMaxPlistDepth)
         return std::nullopt;
     PlistValue value;
     switch (plist_get_node_type(node)) {
@@ -272,14 +201,14 @@ void PlistValue::set(std::string key, PlistValue value) {
 std::optional<PlistValue> parsePlist(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
-    if (bytes.starts_with("bplist")) {
-        if (!binaryStringsFreeOfNul(bytes))
+    if (isBinaryPlist(bytes)) {
+        if (!binaryPlistWithinLimits(bytes))
             return std::nullopt;
     } else if (bytes.find('\0') != std::string_view::npos) {
         // XML text never holds a NUL byte; libplist would read one into a string and then
         // trip over it.
         return std::nullopt;
-    } else if (!xmlNestingWithinLimit(bytes)) {
+    } else if (!xmlPlistWithinLimits(bytes)) {
         return std::nullopt;
     }
     plist_t raw = nullptr;

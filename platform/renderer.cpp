@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +11,7 @@
 #include <iterator>
 #include <numbers>
 
-#include "platform/files.h"
+#include "platform/picture_file.h"
 
 namespace platform {
 
@@ -117,49 +116,8 @@ Texture::Texture(TexturePtr texture, int pixelWidth, int pixelHeight, float poin
 Renderer::Renderer(SDL_Renderer* renderer, float pixelScale)
     : renderer_(renderer), pixelScale_(pixelScale) {}
 
-namespace {
-
-// The largest picture we decode. Ours are at most about 1000 x 700; a file whose header claims
-// far more is broken or hostile, and decoding it would ask for gigabytes.
-constexpr std::uint64_t kMaxImageSide = 8192;
-constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
-
-/// False for a PNG whose header claims a size beyond the limits. Other files pass (SDL_image
-/// decides what they are).
-bool pngSizeWithinLimits(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return true;
-    unsigned char head[24] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (got < sizeof head || std::memcmp(head, kSignature, sizeof kSignature) != 0)
-        return true;
-    auto bigEndian = [&](int at) {
-        return (std::uint64_t{head[at]} << 24) | (std::uint64_t{head[at + 1]} << 16) |
-               (std::uint64_t{head[at + 2]} << 8) | std::uint64_t{head[at + 3]};
-    };
-    const std::uint64_t w = bigEndian(16);
-    const std::uint64_t h = bigEndian(20);
-    return w <= kMaxImageSide && h <= kMaxImageSide && w * h <= kMaxImagePixels;
-}
-
-// Ours are at most a few hundred kilobytes, x4 variants included.
-constexpr std::size_t kMaxImageBytes = 32u << 20;
-
-/// Whether path may be decoded: a regular file within the size limit (a FIFO would hang the
-/// decoder) whose header, for a PNG, claims no more than the limits.
-bool pictureFileUsable(const std::string& path) {
-    return resourceFileUsable(path, kMaxImageBytes, "picture") && pngSizeWithinLimits(path);
-}
-
-}  // namespace
-
 std::shared_ptr<Texture> Renderer::loadTexture(const std::string& path) {
-    if (!pictureFileUsable(path))
-        return nullptr;
-    SurfacePtr surface(IMG_Load(path.c_str()));
+    SurfacePtr surface = loadPicture(path, "picture");
     if (!surface)
         return nullptr;
     const Size points{static_cast<float>(surface->w), static_cast<float>(surface->h)};
@@ -189,12 +147,10 @@ const Texture& Renderer::variantOf(const Texture& t) {
             const std::string file =
                 t.file_.substr(0, t.file_.size() - 4) + "@" + std::to_string(scale) + "x.png";
             std::shared_ptr<Texture> sharper;
-            if (pictureFileUsable(file)) {
-                SurfacePtr surface(IMG_Load(file.c_str()));
-                if (surface && surface->w == t.pixelWidth() * scale &&
-                    surface->h == t.pixelHeight() * scale)
-                    sharper = createTexture(surface.get(), t.pointSize());
-            }
+            SurfacePtr surface = loadPicture(file, "picture");
+            if (surface && surface->w == t.pixelWidth() * scale &&
+                surface->h == t.pixelHeight() * scale)
+                sharper = createTexture(surface.get(), t.pointSize());
             t.variants_.push_back({scale, std::move(sharper)});
             known = std::prev(t.variants_.end());
         }

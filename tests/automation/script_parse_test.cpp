@@ -77,6 +77,8 @@ TEST(ScriptParse, RefusedLinesNameTheLineAndTheReason) {
         {"# fine\n\nat 0 dump a.json\ntap 1 2\n", 4, "at T"},
         {"at soon kill\n", 1, "finite number"},
         {"at inf kill\n", 1, "finite number"},
+        {"at 1e300 kill\n", 1, "a day of game time"},
+        {"at 86000 dump a.json\nafter 401 kill\n", 2, "a day of game time"},
         {"at 3 dump a.json\nat 2 kill\n", 2, "backwards"},
         {"at 3 dump a.json\nafter -1 kill\n", 2, "0 or more"},
         {"at 1 tap 1 1\nafter -0.5 tap 1 1\n", 2, "after"},
@@ -107,6 +109,8 @@ TEST(ScriptParse, RefusedLinesNameTheLineAndTheReason) {
         EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+    std::string error;
+    EXPECT_TRUE(parseScript("at 86000 dump a.json\nafter 400 kill\n", &error)) << "a whole day";
 }
 
 TEST(JsonWriter, EscapesStringsAndWritesNonFiniteNumbersAsNull) {

@@ -38,6 +38,17 @@ TEST(BadScriptLine, ExitsTwoNamingTheFileAndTheLineAndNeverStarts) {
     EXPECT_TRUE(run.out.empty()) << run.out;
 }
 
+// A time past a day of game time would keep the game waiting for its next command for ever.
+TEST(BadScriptLine, HugeTimeExitsTwoAndNeverWaits) {
+    testgame::GameDir dir;
+    faults::FaultRun run = faults::runFaulty(dir, "at 0.1 dump early.json\nat 1e300 kill\n",
+                                             faults::FaultOptions().withTimeout(60));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 2) << faults::describe(run);
+    EXPECT_NE(run.err.find("script.txt line 2:"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path("early.json")));
+}
+
 TEST(BadScriptFile, UnreadableScriptExitsTwo) {
     testgame::GameDir dir;
     for (const fs::path& script : {dir.path("missing.txt"), dir.root()}) {

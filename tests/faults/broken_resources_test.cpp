@@ -11,6 +11,7 @@
 #include <string>
 
 #include "faults/fault_run.h"
+#include "support/hostile_files.h"
 #include "support/json.h"
 #include "support/run_game.h"
 
@@ -91,6 +92,18 @@ const Breakage kBreakages[] = {
     {"EmptyButtonImage", [](const fs::path& r) { testgame::writeText(r / "play_button.png", ""); }},
     {"ImageClaimsHugeSize",
      [](const fs::path& r) { testgame::writeText(r / "road.png", pngClaiming(60000, 60000)); }},
+    {"MenuBackgroundIsAHugeBitmap",
+     [](const fs::path& r) {
+         testgame::writeText(r / "menu_blank.png", vantrel::test::rleBitmap(30000, 30000));
+     }},
+    {"AtlasNestedTooDeep",
+     [](const fs::path& r) {
+         testgame::writeText(r / "hstart1.plist", vantrel::test::nestedBinaryArrays(100000));
+     }},
+    {"AtlasNestingHiddenInComments",
+     [](const fs::path& r) {
+         testgame::writeText(r / "hstart2.plist", vantrel::test::nestingHiddenInComments(200000));
+     }},
     {"TruncatedAtlas", [](const fs::path& r) { truncateTo(r / "hstart1.plist", 300); }},
     {"AtlasOfWrongShape",
      [](const fs::path& r) {

@@ -16,6 +16,7 @@
 
 #include "faults/fault_run.h"
 #include "platform/plist.h"
+#include "support/hostile_files.h"
 #include "support/json.h"
 #include "support/run_game.h"
 
@@ -277,6 +278,9 @@ const UnreadableStore kUnreadableStores[] = {
      storeWith("<key>selectedCarColor</key><string>green</string><key>pad</key><string>" +
                std::string((16u << 20) + 1, 'p') + "</string>"),
      "larger than 16 MB"},
+    {"NestedTooDeep", vantrel::test::nestedBinaryArrays(100000), "not a property list"},
+    {"NestingHiddenInComments", vantrel::test::nestingHiddenInComments(200000),
+     "not a property list"},
 };
 
 class UnreadableStoreFile : public ::testing::TestWithParam<UnreadableStore> {};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/hostile_files.h"
 #include "support/plist_text.h"
 
 namespace {
@@ -114,6 +115,72 @@ TEST(Plist, DeepNestingIsRefusedAndBigFlatInputIsFine) {
     const auto back = platform::parsePlist(xml);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->find("arrPlayerName")->array.size(), 50000u);
+}
+
+// Binary lists are walked before libplist reads them (it recurses once per level, and copies a
+// shared array once for each reference to it): deep or self-multiplying ones are refused at
+// once, and the limit itself still reads.
+TEST(Plist, BinaryNestingAndSharingAreBounded) {
+    using vantrel::test::binaryArrayChain;
+    using vantrel::test::nestedBinaryArrays;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"512 levels", nestedBinaryArrays(512), true},
+        {"513 levels", nestedBinaryArrays(513), false},
+        {"100,000 levels", nestedBinaryArrays(100000), false},
+        {"a few shared arrays", binaryArrayChain({3, 3, 3}), true},
+        {"2^40 copies of one array", binaryArrayChain(std::vector<int>(40, 2)), false},
+        {"one array a million times", binaryArrayChain({1000, 1000}), false},
+    };
+    for (const Case& c : cases) {
+        const auto read = platform::parsePlist(c.bytes);
+        EXPECT_EQ(read.has_value(), c.reads) << c.what;
+        if (read) {
+            EXPECT_TRUE(read->isArray()) << c.what;
+        }
+    }
+    auto shared = platform::parsePlist(binaryArrayChain({3, 3, 3}));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->array.at(2).array.at(1).array.size(), 3u);
+}
+
+// libplist skips comments, CDATA sections, processing instructions and DOCTYPEs, and quoted
+// attribute values: a closing tag inside one closes nothing, so the nesting check must not
+// count it either. A plain list full of them still reads.
+TEST(Plist, XmlNestingCountsOnlyTheTagsLibplistReads) {
+    auto repeated = [](const std::string& unit, int n) {
+        std::string body;
+        for (int i = 0; i < n; ++i) body += unit;
+        return plistDocument(body);
+    };
+    for (const std::string& deep : {
+             vantrel::test::nestingHiddenInComments(600),
+             vantrel::test::nestingHiddenInComments(200000),
+             repeated("<array><string><![CDATA[</array>]]></string>", 600),
+             repeated("<array><?pi </array>?>", 600),
+             repeated("<array><!DOCTYPE x [</array>]>", 600),
+             repeated("<array a=\"/>\">", 600),
+         }) {
+        EXPECT_FALSE(platform::parsePlist(deep)) << deep.substr(0, 200);
+    }
+
+    std::string nested;
+    for (int i = 0; i < 100; ++i) nested += "<array><!-- </array> --><?pi </array>?>";
+    nested += "<string>a<![CDATA[<b></array>]]><!-- </string> -->c</string>";
+    for (int i = 0; i < 100; ++i) nested += "</array >";
+    const auto read = platform::parsePlist(plistDocument(nested));
+    ASSERT_TRUE(read);
+    const PlistValue* inner = &*read;
+    for (int i = 1; i < 100; ++i) {
+        ASSERT_TRUE(inner->isArray() && inner->array.size() == 1) << i;
+        inner = &inner->array[0];
+    }
+    ASSERT_EQ(inner->array.size(), 1u);
+    EXPECT_EQ(inner->array[0].string, "a<b></array>c");
 }
 
 // A NUL inside a binary list's UTF-16 text makes libplist abort; XML text cannot hold a NUL
