@@ -100,9 +100,10 @@ const Breakage kBreakages[] = {
      [](const fs::path& r) {
          testgame::writeText(r / "hstart1.plist", vantrel::test::nestedBinaryArrays(100000));
      }},
-    {"AtlasNestingHiddenInComments",
+    {"AtlasNestingHiddenInInstructions",  // as in comments, but small enough for an atlas
      [](const fs::path& r) {
-         testgame::writeText(r / "hstart2.plist", vantrel::test::nestingHiddenInComments(200000));
+         testgame::writeText(r / "hstart2.plist",
+                             vantrel::test::hiddenNesting(210000, "<array><?</array>?>"));
      }},
     {"TruncatedAtlas", [](const fs::path& r) { truncateTo(r / "hstart1.plist", 300); }},
     {"AtlasOfWrongShape",

@@ -279,8 +279,7 @@ const UnreadableStore kUnreadableStores[] = {
                std::string((16u << 20) + 1, 'p') + "</string>"),
      "larger than 16 MB"},
     {"NestedTooDeep", vantrel::test::nestedBinaryArrays(100000), "not a property list"},
-    {"NestingHiddenInComments", vantrel::test::nestingHiddenInComments(200000),
-     "not a property list"},
+    {"NestingHiddenInComments", vantrel::test::hiddenNesting(200000), "not a property list"},
 };
 
 class UnreadableStoreFile : public ::testing::TestWithParam<UnreadableStore> {};

@@ -158,8 +158,8 @@ TEST(Plist, XmlNestingCountsOnlyTheTagsLibplistReads) {
         return plistDocument(body);
     };
     for (const std::string& deep : {
-             vantrel::test::nestingHiddenInComments(600),
-             vantrel::test::nestingHiddenInComments(200000),
+             vantrel::test::hiddenNesting(600),
+             vantrel::test::hiddenNesting(200000),
              repeated("<array><string><![CDATA[</array>]]></string>", 600),
              repeated("<array><?pi </array>?>", 600),
              repeated("<array><!DOCTYPE x [</array>]>", 600),

@@ -54,10 +54,11 @@ inline std::string nestedBinaryArrays(int depth) {
     return binaryArrayChain(std::vector<int>(static_cast<std::size_t>(depth - 1), 1));
 }
 
-/// Opening tags whose closing ones are hidden in comments: the nesting is `repeats` deep.
-inline std::string nestingHiddenInComments(int repeats) {
+/// `repeats` opening tags whose closing ones are hidden where libplist reads no tags (by
+/// default in comments): the nesting is `repeats` deep.
+inline std::string hiddenNesting(int repeats, const std::string& unit = "<array><!--</array>-->") {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
-    for (int i = 0; i < repeats; ++i) xml += "<array><!--</array>-->";
+    for (int i = 0; i < repeats; ++i) xml += unit;
     return xml + "</plist>\n";
 }
 
