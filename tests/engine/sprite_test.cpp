@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,12 +19,12 @@ namespace {
 
 using vantrel::test::EngineFixture;
 
-// Writes an opaque w x h picture of one colour (a BMP: the loader reads it whatever the name).
+// Writes an opaque w x h picture of one colour, as a PNG (the only kind the game loads).
 void writeImage(const std::filesystem::path& path, int w, int h, SDL_Color c) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
-    ASSERT_EQ(SDL_SaveBMP(s, path.string().c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0);
     SDL_FreeSurface(s);
 }
 
