@@ -30,7 +30,8 @@ void require(bool ok, const char* what) {
     }
 }
 
-/// The headless display and a resources folder holding the start-light sheets, made once.
+/// The headless display and a resources folder holding the start-light sheets (and a hostile
+/// picture), made once.
 struct World {
     std::unique_ptr<platform::Display> display;
     fs::path resources;
@@ -42,6 +43,9 @@ struct World {
         resources = pattern;
         for (const char* name : {"hstart1.png", "hstart2.png", "hstart3.png", "hstart1.plist"})
             fs::copy_file(fs::path(VANTREL_TEST_RESOURCES) / name, resources / name);
+        // A picture an atlas may name whose header claims 30000 x 30000 pixels.
+        fs::copy_file(fs::path(VANTREL_FUZZ_FIXTURES) / "huge_bitmap.png",
+                      resources / "huge_bitmap.png");
         platform::DisplayOptions options;
         options.headless = true;
         options.vsync = false;

@@ -76,18 +76,23 @@ passed=$((passed + $(grep -c '^ok ' "$root/build/portable-glow.log")))
 
 # Fuzzing: clang, the whole tree built for coverage and the sanitizers; each target runs
 # briefly from the checked-in seeds with a fixed random seed, so a run is repeatable (what it
-# learns stays in the build folder's corpus).
+# learns stays in the build folder's corpus). make_seeds.py adds the full-size hostile seeds,
+# too big to check in, and -max_len lets inputs grow to their size. To add a target, add its
+# name (fuzz/NAME_fuzzer.cpp, seeds in fuzz/corpus/NAME/) to the list.
 fuzz="$root/build/fuzz"
+fuzz_targets=(store atlas)
 echo "== configure $fuzz (clang, libFuzzer)"
 cmake -S "$root" -B "$fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
-cmake --build "$fuzz" -j"$jobs" --target store_fuzzer atlas_fuzzer
-for target in store atlas; do
+cmake --build "$fuzz" -j"$jobs" --target "${fuzz_targets[@]/%/_fuzzer}"
+python3 "$root/fuzz/make_seeds.py" "$fuzz/seeds"
+for target in "${fuzz_targets[@]}"; do
   echo "== fuzz $target for ${VANTREL_FUZZ_SECONDS:-30} s"
-  mkdir -p "$fuzz/corpus/$target" "$fuzz/crashes"
+  mkdir -p "$fuzz/corpus/$target" "$fuzz/seeds/$target" "$fuzz/crashes"
   "$fuzz/fuzz/${target}_fuzzer" "$fuzz/corpus/$target" "$root/fuzz/corpus/$target" \
-    -seed=1 -max_total_time="${VANTREL_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -timeout=10 \
-    -artifact_prefix="$fuzz/crashes/$target-" -print_final_stats=1 2>&1 |
+    "$fuzz/seeds/$target" -seed=1 -max_len=5242880 -max_total_time="${VANTREL_FUZZ_SECONDS:-30}" \
+    -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$fuzz/crashes/$target-" \
+    -print_final_stats=1 2>&1 |
     # The game says a line about each unreadable file it is fed, tens of thousands a run: keep
     # the fuzzer's own report and any crash, not those.
     grep -v '^vantrel: '
