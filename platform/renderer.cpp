@@ -315,9 +315,19 @@ void Renderer::fillRect(const Rect& rect, Color4B colour) {
         return;
     submitQueued();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     const SDL_FRect r = toSdl(rect);
-    SDL_RenderFillRectF(renderer_, &r);
+    fillShape(ShapeKind::Rectangle, rect, 0, colour, [this, &r](Color4B c) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &r);
+    });
+}
+
+void Renderer::fillShape(ShapeKind kind, const Rect& rect, float radius, Color4B colour,
+                         const std::function<void(Color4B)>& issue) {
+    if (softwareTarget_)
+        shapes_.fill(renderer_, *softwareTarget_, kind, rect, radius, colour, issue);
+    else
+        issue(colour);
 }
 
 namespace {
@@ -359,12 +369,11 @@ void Renderer::fillRoundedRect(const Rect& rect, float radius, Color4B colour) {
         return;
     }
     // A fan of triangles from the centre over the outline.
-    const SDL_Color c{colour.r, colour.g, colour.b, colour.a};
     std::vector<SDL_Vertex> vertices;
     vertices.push_back(SDL_Vertex{
-        {rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2}, c, {0, 0}});
+        {rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2}, {}, {0, 0}});
     for (const SDL_FPoint& p : roundedOutline(rect, radius))
-        vertices.push_back(SDL_Vertex{p, c, {0, 0}});
+        vertices.push_back(SDL_Vertex{p, {}, {0, 0}});
     const int outline = static_cast<int>(vertices.size()) - 1;
     std::vector<int> indices;
     indices.reserve(static_cast<std::size_t>(outline) * 3);
@@ -375,8 +384,11 @@ void Renderer::fillRoundedRect(const Rect& rect, float radius, Color4B colour) {
     }
     submitQueued();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    fillShape(ShapeKind::Triangles, rect, radius, colour, [&](Color4B colour) {
+        for (SDL_Vertex& v : vertices) v.color = {colour.r, colour.g, colour.b, colour.a};
+        SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+    });
 }
 
 void Renderer::strokeRoundedRect(const Rect& rect, float radius, float width, Color4B colour) {

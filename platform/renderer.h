@@ -16,6 +16,7 @@
 #include "platform/glow.h"
 #include "platform/occlusion.h"
 #include "platform/sdl_handles.h"
+#include "platform/software_shapes.h"
 
 namespace platform {
 
@@ -123,6 +124,9 @@ public:
     void pushClip(const Rect& rect);
     void popClip();
 
+    /// How many filled shapes were drawn by hand so far, rather than by SDL (on a software
+    /// target, shapes drawn again: platform/software_shapes.h).
+    std::size_t shapesFilledByHand() const { return shapes_.filledByHand(); }
     /// How many draws were left out so far because a later opaque picture hid them.
     std::size_t hiddenDrawCount() const { return hiddenDrawCount_; }
 
@@ -149,12 +153,17 @@ private:
     void copy(const QueuedDraw& c);
     void composeLights(std::vector<Glow>& glows, const PixelRect& clip);
     void applyClip();
+    /// A filled shape: `issue(colour)` makes the SDL calls; on a software target the shapes
+    /// drawn again are drawn by hand, as SDL would.
+    void fillShape(ShapeKind kind, const Rect& rect, float radius, Color4B colour,
+                   const std::function<void(Color4B)>& issue);
     /// The texture to draw for t at the current pixel scale (t itself, or a loaded variant).
     const Texture& variantOf(const Texture& t);
 
     SDL_Renderer* renderer_;
     float pixelScale_;
     SDL_Surface* softwareTarget_ = nullptr;
+    SoftwareShapes shapes_;
     std::shared_ptr<Texture> glowDisc_;  // made on first use
     std::vector<Rect> clips_;
     std::vector<QueuedDraw> queued_;

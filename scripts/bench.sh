@@ -85,6 +85,29 @@ if command -v valgrind >/dev/null; then
   rm -rf "$tmp/cg"
 fi
 
+# --- a frame on the score question against a race frame ------------------------------------
+# The same lost race killed at 30 s (16 s on the question) and at 14 s (just as it shows):
+# the frames between are the question's. Headless, SDL's own blending made them cost 6.5
+# race frames (1.37 ms against 0.21 ms, RelWithDebInfo); drawn again by hand they cost 1.4.
+dialogue_frames() {  # kill time: "frames mean_ms" of the median run
+  local lines=() l
+  sed "s/^at 30.0 kill/at $1 kill/" "$root/bench/dialogue_race.script" >"$tmp/dialogue.script"
+  for ((i = 0; i < runs; i++)); do
+    rm -rf "$tmp/data"
+    l="$(cd "$tmp" && "$build/vantrel" --headless --timedemo --seed 1 --script \
+      "$tmp/dialogue.script" --data-dir "$tmp/data" | grep '^frames=')"
+    lines+=("$(field frames "$l") $(awk -v u="$(field update_ms "$l")" \
+      -v r="$(field render_ms "$l")" 'BEGIN { printf "%.4f", u + r }')")
+  done
+  printf '%s\n' "${lines[@]}" | sort -k2 -g | sed -n "$(((runs + 1) / 2))p"
+}
+echo "== dialogue" >&2
+read -r race_frames race_ms < <(dialogue_frames 14.0)
+read -r long_frames long_ms < <(dialogue_frames 30.0)
+dialogue_ms="$(awk -v f1="$race_frames" -v m1="$race_ms" -v f2="$long_frames" -v m2="$long_ms" \
+  'BEGIN { printf "%.4f", (f2 * m2 - f1 * m1) / (f2 - f1) }')"
+dialogue_ratio="$(awk -v d="$dialogue_ms" -v r="$race_ms" 'BEGIN { printf "%.2f", d / r }')"
+
 # --- the engine under load -----------------------------------------------------------------
 echo "== engine stress" >&2
 stress="$("$build/bench/engine_stress")"
@@ -154,6 +177,9 @@ else
   row "crash race: instructions p99 / median" "$instr_ratio" "<= 1.5" \
     "$(check "$instr_ratio <= 1.5")"
 fi
+row "dialogue: frame on the score question, ms" "$dialogue_ms" "(race: $race_ms)" 1
+row "dialogue frame / race frame (was 6.5)" "$dialogue_ratio" "<= 1.5" \
+  "$(check "$dialogue_ratio <= 1.5")"
 for f in "$fit1" "$fit15"; do
   level="$(field level "$f")"
   row "engine L$level: frame cost per 1000 sprites, us" "$(field slope_us_per_1000 "$f")" "-" 1
