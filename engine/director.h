@@ -54,9 +54,9 @@ struct EngineServices {
 
 class Director final : public views::FrameObserver {
 public:
-    /// The portrait window in points (what winSize() returns).
-    static constexpr float kWinWidth = 320;
-    static constexpr float kWinHeight = 480;
+    /// The portrait window in points (what winSize() returns): the logical screen.
+    static constexpr float kWinWidth = platform::kScreenWidth;
+    static constexpr float kWinHeight = platform::kScreenHeight;
 
     /// The shared director, made on first use. Needs the UIApplication to exist.
     static Director& sharedDirector();

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
-#include <tuple>
 
 #include "platform/files.h"
 #include "platform/picture_file.h"
@@ -18,8 +17,8 @@ namespace {
 
 constexpr int kDefaultScale = 2;
 // The smallest window: half the logical screen, where text is still legible.
-constexpr int kMinWindowWidth = Display::kLogicalWidth / 2;
-constexpr int kMinWindowHeight = Display::kLogicalHeight / 2;
+constexpr int kMinWindowWidth = kScreenWidth / 2;
+constexpr int kMinWindowHeight = kScreenHeight / 2;
 // A window far beyond any display costs gigabytes of frame buffer (and can kill the driver).
 constexpr int kMaxWindowSide = 8192;
 
@@ -79,6 +78,31 @@ std::pair<int, int> fitInto(std::pair<int, int> size, std::pair<int, int> area) 
             std::max(kMinWindowHeight, static_cast<int>(size.second * scale))};
 }
 
+/// The window's size when it opens: the scale asked for, else the remembered size, else x2;
+/// never bigger than the display can show.
+std::pair<int, int> firstWindowSize(const DisplayOptions& options) {
+    int width = kScreenWidth * kDefaultScale;
+    int height = kScreenHeight * kDefaultScale;
+    const auto area = usableArea();
+    if (options.scale > 0) {
+        // The scale asked for, but never a window taller or wider than the display can show.
+        width = kScreenWidth * options.scale;
+        height = kScreenHeight * options.scale;
+        return area ? fitInto({width, height}, *area) : std::make_pair(width, height);
+    }
+    // A remembered size is trusted only when it fits the display as it is now (the file may be
+    // stale, from a bigger display, or edited); else the default, fitted too.
+    std::optional<std::pair<int, int>> remembered;
+    if (options.windowStateFile)
+        remembered = readWindowState(*options.windowStateFile);
+    if (remembered && area &&
+        (remembered->first > area->first || remembered->second > area->second))
+        remembered.reset();
+    if (remembered)
+        return *remembered;
+    return area ? fitInto({width, height}, *area) : std::make_pair(width, height);
+}
+
 /// False when SDL fell back to a driver that shows nothing (its offscreen and dummy drivers
 /// start without any display), unless someone asked for that driver by name.
 bool displayDriverIsReal() {
@@ -97,8 +121,8 @@ float outputScale(SDL_Renderer* renderer) {
     int h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0)
         return 1;
-    const float scale = std::min(static_cast<float>(w) / Display::kLogicalWidth,
-                                 static_cast<float>(h) / Display::kLogicalHeight);
+    const float scale =
+        std::min(static_cast<float>(w) / kScreenWidth, static_cast<float>(h) / kScreenHeight);
     return scale > 0 ? scale : 1;
 }
 
@@ -116,13 +140,13 @@ SurfacePtr readOutput(SDL_Renderer* r, SDL_Rect* screen) {
     SDL_RenderSetViewport(r, nullptr);
     const int read =
         SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, output->pixels, output->pitch);
-    SDL_RenderSetLogicalSize(r, Display::kLogicalWidth, Display::kLogicalHeight);
+    SDL_RenderSetLogicalSize(r, kScreenWidth, kScreenHeight);
     if (read != 0)
         return nullptr;
-    const float scale = std::min(static_cast<float>(outW) / Display::kLogicalWidth,
-                                 static_cast<float>(outH) / Display::kLogicalHeight);
-    const int w = std::max(1, static_cast<int>(Display::kLogicalWidth * scale));
-    const int h = std::max(1, static_cast<int>(Display::kLogicalHeight * scale));
+    const float scale =
+        std::min(static_cast<float>(outW) / kScreenWidth, static_cast<float>(outH) / kScreenHeight);
+    const int w = std::max(1, static_cast<int>(kScreenWidth * scale));
+    const int h = std::max(1, static_cast<int>(kScreenHeight * scale));
     *screen = SDL_Rect{(outW - w) / 2, (outH - h) / 2, std::min(w, outW), std::min(h, outH)};
     return output;
 }
@@ -130,15 +154,21 @@ SurfacePtr readOutput(SDL_Renderer* r, SDL_Rect* screen) {
 }  // namespace
 
 std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::string* error) {
-    auto fail = [error](const std::string& message) -> std::unique_ptr<Display> {
-        if (error)
-            *error = message;
-        return nullptr;
-    };
     std::unique_ptr<Display> display(new Display());
     display->headless_ = options.headless;
     display->stateFile_ = options.windowStateFile;
+    std::string failure = display->startVideo(options);
+    if (failure.empty())
+        failure = options.headless ? display->openOffscreen(options) : display->openWindow(options);
+    if (!failure.empty()) {
+        if (error)
+            *error = failure;
+        return nullptr;
+    }
+    return display;
+}
 
+std::string Display::startVideo(const DisplayOptions& options) {
     if (options.headless) {
         // Must be set before the video and audio subsystems start.
         // Override: a plain hint would lose to SDL_VIDEODRIVER=x11 in the environment.
@@ -155,28 +185,24 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
     if (!options.headless && std::getenv("DISPLAY") == nullptr &&
         std::getenv("WAYLAND_DISPLAY") == nullptr &&
         (requestedDriver == nullptr || *requestedDriver == '\0')) {
-        return fail(
-            "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set). Run it on a "
-            "desktop session with DISPLAY/WAYLAND_DISPLAY set, or use --headless.");
+        return "cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY is set). Run it on a "
+               "desktop session with DISPLAY/WAYLAND_DISPLAY set, or use --headless.";
     }
 
     const Uint32 core = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(core) != 0) {
-        if (options.headless) {
-            return fail(std::string("cannot start SDL's offscreen video (") + SDL_GetError() +
-                        ").");
-        }
-        return fail(std::string("cannot open a display (") + SDL_GetError() +
-                    "). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY set, or use "
-                    "--headless.");
+        if (options.headless)
+            return std::string("cannot start SDL's offscreen video (") + SDL_GetError() + ").";
+        return std::string("cannot open a display (") + SDL_GetError() +
+               "). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY set, or use "
+               "--headless.";
     }
-    display->sdlSubsystems_ = core;
+    sdlSubsystems_ = core;
     if (!options.headless && !displayDriverIsReal()) {
-        return fail(std::string("cannot open a display (no desktop session: SDL found only its "
-                                "\"") +
-                    SDL_GetCurrentVideoDriver() +
-                    "\" video driver). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY "
-                    "set, or use --headless.");
+        return std::string("cannot open a display (no desktop session: SDL found only its \"") +
+               SDL_GetCurrentVideoDriver() +
+               "\" video driver). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY "
+               "set, or use --headless.";
     }
     // Optional pieces: missing pad support must not stop the game. Sound is the audio
     // device's own business (platform/audio_device.h): it chooses the driver.
@@ -184,104 +210,79 @@ std::unique_ptr<Display> Display::open(const DisplayOptions& options, std::strin
          {static_cast<Uint32>(SDL_INIT_GAMECONTROLLER), static_cast<Uint32>(SDL_INIT_HAPTIC),
           static_cast<Uint32>(SDL_INIT_SENSOR)}) {
         if (SDL_InitSubSystem(optional) == 0)
-            display->sdlSubsystems_ |= optional;
+            sdlSubsystems_ |= optional;
     }
+    return {};
+}
 
-    if (options.headless) {
-        const int k = std::clamp(options.headlessScale, 1, 8);
-        display->surface_.reset(SDL_CreateRGBSurfaceWithFormat(
-            0, kLogicalWidth * k, kLogicalHeight * k, 32, SDL_PIXELFORMAT_RGBA32));
-        if (!display->surface_) {
-            return fail(std::string("cannot make the offscreen surface (") + SDL_GetError() + ").");
-        }
-        display->sdlRenderer_.reset(SDL_CreateSoftwareRenderer(display->surface_.get()));
-        if (!display->sdlRenderer_) {
-            return fail(std::string("cannot make the software renderer (") + SDL_GetError() + ").");
-        }
-        display->vsync_ = false;
-        if (k > 1)
-            SDL_RenderSetLogicalSize(display->sdlRenderer_.get(), kLogicalWidth, kLogicalHeight);
-        display->renderer_ = std::make_unique<Renderer>(display->sdlRenderer_.get(), float(k));
-        display->renderer_->setSoftwareTarget(display->surface_.get());
-        return display;
-    }
+std::string Display::openOffscreen(const DisplayOptions& options) {
+    const int k = std::clamp(options.headlessScale, 1, 8);
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth * k, kScreenHeight * k, 32,
+                                                  SDL_PIXELFORMAT_RGBA32));
+    if (!surface_)
+        return std::string("cannot make the offscreen surface (") + SDL_GetError() + ").";
+    sdlRenderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    if (!sdlRenderer_)
+        return std::string("cannot make the software renderer (") + SDL_GetError() + ").";
+    vsync_ = false;
+    if (k > 1)
+        SDL_RenderSetLogicalSize(sdlRenderer_.get(), kScreenWidth, kScreenHeight);
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_.get(), float(k));
+    renderer_->setSoftwareTarget(surface_.get());
+    return {};
+}
 
-    int width = kLogicalWidth * kDefaultScale;
-    int height = kLogicalHeight * kDefaultScale;
-    const auto area = usableArea();
-    if (options.scale > 0) {
-        // The scale asked for, but never a window taller or wider than the display can show.
-        width = kLogicalWidth * options.scale;
-        height = kLogicalHeight * options.scale;
-        if (area)
-            std::tie(width, height) = fitInto({width, height}, *area);
-    } else {
-        // A remembered size is trusted only when it fits the display as it is now (the file
-        // may be stale, from a bigger display, or edited); else the default, fitted too.
-        std::optional<std::pair<int, int>> remembered;
-        if (options.windowStateFile)
-            remembered = readWindowState(*options.windowStateFile);
-        if (remembered && area &&
-            (remembered->first > area->first || remembered->second > area->second))
-            remembered.reset();
-        std::tie(width, height) =
-            remembered ? *remembered
-                       : (area ? fitInto({width, height}, *area) : std::make_pair(width, height));
-    }
-    display->windowedWidth_ = width;
-    display->windowedHeight_ = height;
+std::string Display::openWindow(const DisplayOptions& options) {
+    const auto [width, height] = firstWindowSize(options);
+    windowedWidth_ = width;
+    windowedHeight_ = height;
     // A size asked for this run only is not remembered.
-    display->rememberSize_ = options.scale <= 0 && !options.fullscreen;
+    rememberSize_ = options.scale <= 0 && !options.fullscreen;
 
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen)
         windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    display->window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                            SDL_WINDOWPOS_CENTERED, width, height, windowFlags));
-    if (!display->window_) {
-        return fail(std::string("cannot open a window (") + SDL_GetError() +
-                    "). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY set, or use "
-                    "--headless.");
+    window_.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, width, height, windowFlags));
+    if (!window_) {
+        return std::string("cannot open a window (") + SDL_GetError() +
+               "). Run it on a desktop session with DISPLAY/WAYLAND_DISPLAY set, or use "
+               "--headless.";
     }
 #ifdef __EMSCRIPTEN__
     // In a browser the canvas is as big as the page makes it (the whole viewport): the window
     // takes the canvas's size, with no limits of its own, and there is no size to remember.
-    display->rememberSize_ = false;
+    rememberSize_ = false;
 #else
-    SDL_SetWindowMinimumSize(display->window_.get(), kMinWindowWidth, kMinWindowHeight);
+    SDL_SetWindowMinimumSize(window_.get(), kMinWindowWidth, kMinWindowHeight);
     const auto [maxWidth, maxHeight] = largestWindow();
-    display->maxWidth_ = std::max(maxWidth, width);
-    display->maxHeight_ = std::max(maxHeight, height);
-    SDL_SetWindowMaximumSize(display->window_.get(), display->maxWidth_, display->maxHeight_);
+    maxWidth_ = std::max(maxWidth, width);
+    maxHeight_ = std::max(maxHeight, height);
+    SDL_SetWindowMaximumSize(window_.get(), maxWidth_, maxHeight_);
 #endif
     if (options.iconFile) {
         SurfacePtr icon = loadPicture(*options.iconFile, "icon");
         if (icon)
-            SDL_SetWindowIcon(display->window_.get(), icon.get());
+            SDL_SetWindowIcon(window_.get(), icon.get());
     }
 
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
     if (options.vsync)
         rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
-    display->sdlRenderer_.reset(SDL_CreateRenderer(display->window_.get(), -1, rendererFlags));
-    if (!display->sdlRenderer_) {
-        display->sdlRenderer_.reset(
-            SDL_CreateRenderer(display->window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
-    if (!display->sdlRenderer_) {
-        return fail(std::string("cannot make a renderer for the window (") + SDL_GetError() + ").");
-    }
+    sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, rendererFlags));
+    if (!sdlRenderer_)
+        sdlRenderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!sdlRenderer_)
+        return std::string("cannot make a renderer for the window (") + SDL_GetError() + ").";
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(display->sdlRenderer_.get(), &info) == 0) {
-        display->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    }
+    if (SDL_GetRendererInfo(sdlRenderer_.get(), &info) == 0)
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     // Letterboxed, and every mouse and finger position comes back in logical points.
-    SDL_RenderSetLogicalSize(display->sdlRenderer_.get(), kLogicalWidth, kLogicalHeight);
-    display->renderer_ = std::make_unique<Renderer>(display->sdlRenderer_.get(),
-                                                    outputScale(display->sdlRenderer_.get()));
+    SDL_RenderSetLogicalSize(sdlRenderer_.get(), kScreenWidth, kScreenHeight);
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_.get(), outputScale(sdlRenderer_.get()));
     if (options.launchPicture)
-        display->showLaunchPicture(*options.launchPicture);
-    return display;
+        showLaunchPicture(*options.launchPicture);
+    return {};
 }
 
 Display::~Display() {
@@ -318,7 +319,7 @@ bool Display::screenshot(const std::filesystem::path& path) {
         renderer_->flush();
         if (!surface_)
             return false;
-        if (surface_->w == kLogicalWidth && surface_->h == kLogicalHeight)
+        if (surface_->w == kScreenWidth && surface_->h == kScreenHeight)
             return IMG_SavePNG(surface_.get(), path.c_str()) == 0;
         screen = SDL_Rect{0, 0, surface_->w, surface_->h};
         output.reset(SDL_ConvertSurfaceFormat(surface_.get(), SDL_PIXELFORMAT_RGBA32, 0));
@@ -329,8 +330,8 @@ bool Display::screenshot(const std::filesystem::path& path) {
     // The letterboxed screen at the output's size, scaled to 320 x 480 pixels.
     if (!output)
         return false;
-    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32,
-                                                   SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr shot(
+        SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot)
         return false;
     SDL_SetSurfaceBlendMode(output.get(), SDL_BLENDMODE_NONE);
@@ -376,7 +377,7 @@ void Display::showLaunchPicture(const std::filesystem::path& file) {
     if (picture) {
         renderer_->drawTexture(
             *picture, makeRect(0, 0, float(picture->pixelWidth()), float(picture->pixelHeight())),
-            makeRect(0, 0, float(kLogicalWidth), float(kLogicalHeight)));
+            makeRect(0, 0, float(kScreenWidth), float(kScreenHeight)));
     }
     present();
 }

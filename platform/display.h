@@ -42,9 +42,6 @@ struct FramePixels {
 /// no other subsystem is still up, SDL itself. SDL_ttf and SDL_mixer are shut by their owners.
 class Display {
 public:
-    static constexpr int kLogicalWidth = 320;
-    static constexpr int kLogicalHeight = 480;
-
     /// Opens the window (or the offscreen surface). On failure returns null and sets error to
     /// one clear line saying what is missing and what to do.
     static std::unique_ptr<Display> open(const DisplayOptions& options, std::string* error);
@@ -73,6 +70,10 @@ public:
 
 private:
     Display() = default;
+    // The halves of open(). Each returns one clear line of what went wrong, or nothing.
+    std::string startVideo(const DisplayOptions& options);  // hints, the session, subsystems
+    std::string openOffscreen(const DisplayOptions& options);
+    std::string openWindow(const DisplayOptions& options);
     void showLaunchPicture(const std::filesystem::path& file);
 
     WindowPtr window_;

@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr float kScreenWidth = 320;
-constexpr float kScreenHeight = 480;
 constexpr float kStandardGravity = 9.80665f;
 constexpr float kKeyTilt = 0.35f;        // g while an arrow key is held
 constexpr double kKeyTiltEasing = 0.15;  // seconds: the time constant of the approach
@@ -193,184 +191,211 @@ bool EventPump::waitForEvent(double seconds) {
 }
 
 void EventPump::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
-    using Type = InputEvent::Type;
     switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
-                break;
-            }
-            const Point p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
-            pointer_ = p;
-            if (mouseDown_ || !onScreen(p))
-                break;
-            mouseDown_ = true;
-            mousePoint_ = p;
-            out.push_back(touch(Type::TouchBegan, p, 0));
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+            handleMouse(event, out);
             break;
-        }
-        case SDL_MOUSEMOTION: {
-            if (event.motion.which == SDL_TOUCH_MOUSEID)
-                break;
-            const Point p{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
-            pointer_ = p;
-            if (!mouseDown_) {
-                out.push_back(hover(p));
-                break;
-            }
-            if (!onScreen(p))
-                break;
-            mousePoint_ = p;
-            out.push_back(touch(Type::TouchMoved, p, 0));
-            break;
-        }
-        case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) {
-                break;
-            }
-            const Point p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
-            pointer_ = p;
-            if (!mouseDown_)
-                break;
-            mouseDown_ = false;
-            // Let go over the letterbox: nothing may stay pressed, but it is no tap either.
-            if (onScreen(p)) {
-                out.push_back(touch(Type::TouchEnded, p, 0));
-            } else {
-                out.push_back(touch(Type::TouchCancelled, mousePoint_, 0));
-            }
-            out.push_back(hover(p));  // still over what it let go of
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            if (event.wheel.which == SDL_TOUCH_MOUSEID)
-                break;
-            float y = event.wheel.preciseY;
-            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-                y = -y;
-            if (y == 0 || !onScreen(pointer_))
-                break;
-            InputEvent e = plain(Type::Wheel);
-            e.point = pointer_;
-            e.wheelY = y;
-            out.push_back(e);
-            break;
-        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger ids are SDL's (any 64-bit number); +1 keeps them clear of the mouse's 0.
-            const long long id = static_cast<long long>(event.tfinger.fingerId) + 1;
-            const Point p{event.tfinger.x * kScreenWidth, event.tfinger.y * kScreenHeight};
-            const auto found = fingers_.find(id);
-            if (event.type == SDL_FINGERDOWN) {
-                if (found != fingers_.end() || !onScreen(p))
-                    break;
-                fingers_[id] = p;
-                out.push_back(touch(Type::TouchBegan, p, id));
-            } else if (event.type == SDL_FINGERMOTION) {
-                if (found == fingers_.end() || !onScreen(p))
-                    break;
-                found->second = p;
-                out.push_back(touch(Type::TouchMoved, p, id));
-            } else {
-                if (found == fingers_.end())
-                    break;
-                const Point last = found->second;
-                fingers_.erase(found);
-                if (onScreen(p)) {
-                    out.push_back(touch(Type::TouchEnded, p, id));
-                } else {
-                    out.push_back(touch(Type::TouchCancelled, last, id));
-                }
-            }
+        case SDL_FINGERUP:
+            handleFinger(event, out);
             break;
-        }
-        case SDL_KEYDOWN: {
-            const SDL_Keycode sym = event.key.keysym.sym;
-            const Uint16 mod = event.key.keysym.mod;
-            if (sym == SDLK_F11 ||
-                ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
-                if (!event.key.repeat && display_ != nullptr)
-                    display_->toggleFullscreen();
-                break;
-            }
-            if (sym == SDLK_LEFT)
-                leftHeld_ = true;
-            if (sym == SDLK_RIGHT)
-                rightHeld_ = true;
-            const Key key = keyFor(sym, mod);
-            if (key == Key::None || (event.key.repeat && !repeats(key)))
-                break;
-            out.push_back(keyDown(key));
-            break;
-        }
+        case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (event.key.keysym.sym == SDLK_LEFT)
-                leftHeld_ = false;
-            if (event.key.keysym.sym == SDLK_RIGHT)
-                rightHeld_ = false;
+        case SDL_TEXTINPUT:
+            handleKey(event, out);
             break;
-        case SDL_TEXTINPUT: {
-            InputEvent e = plain(Type::Text);
-            e.text = event.text.text;
-            if (!e.text.empty())
-                out.push_back(std::move(e));
-            break;
-        }
         case SDL_CONTROLLERDEVICEADDED:
-            if (!controller_)
-                openController(event.cdevice.which);
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                                   controller_.get())) == event.cdevice.which) {
-                if (haptics_)
-                    haptics_->setController(nullptr);
-                controller_.reset();
-                // Another pad may still be plugged in.
-                for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
-                    if (SDL_IsGameController(i))
-                        openController(i);
-                }
-            }
+        case SDL_CONTROLLERBUTTONDOWN:
+            handleController(event, out);
             break;
-        case SDL_CONTROLLERBUTTONDOWN: {
-            if (!controller_ || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                                    controller_.get())) != event.cbutton.which) {
-                break;
-            }
-            const Key key = keyForButton(event.cbutton.button);
-            if (key != Key::None)
-                out.push_back(keyDown(key));
-            break;
-        }
         case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    setActive(false, out);
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    setActive(true, out);
-                    break;
-                case SDL_WINDOWEVENT_LEAVE:
-                    out.push_back(hover(kNowhere));
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (display_ != nullptr)
-                        display_->windowResized();
-                    break;
-                default:
-                    break;
-            }
-            break;
         case SDL_APP_LOWMEMORY:
-            out.push_back(plain(Type::MemoryWarning));
-            break;
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
-            out.push_back(plain(Type::Terminate));
+            handleWindow(event, out);
+            break;
+        default:
+            break;
+    }
+}
+
+void EventPump::handleMouse(const SDL_Event& event, std::vector<InputEvent>& out) {
+    using Type = InputEvent::Type;
+    // A finger's touch comes as the finger's own events; SDL's mouse copy of it is dropped.
+    if (event.type == SDL_MOUSEWHEEL) {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            return;
+        float y = event.wheel.preciseY;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            y = -y;
+        if (y == 0 || !onScreen(pointer_))
+            return;
+        InputEvent e = plain(Type::Wheel);
+        e.point = pointer_;
+        e.wheelY = y;
+        out.push_back(e);
+        return;
+    }
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            return;
+        const Point p{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+        pointer_ = p;
+        if (!mouseDown_) {
+            out.push_back(hover(p));
+            return;
+        }
+        if (!onScreen(p))
+            return;
+        mousePoint_ = p;
+        out.push_back(touch(Type::TouchMoved, p, 0));
+        return;
+    }
+    // A button: only the left one is a touch.
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        return;
+    const Point p{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+    pointer_ = p;
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        if (mouseDown_ || !onScreen(p))
+            return;
+        mouseDown_ = true;
+        mousePoint_ = p;
+        out.push_back(touch(Type::TouchBegan, p, 0));
+        return;
+    }
+    if (!mouseDown_)
+        return;
+    mouseDown_ = false;
+    // Let go over the letterbox: nothing may stay pressed, but it is no tap either.
+    if (onScreen(p)) {
+        out.push_back(touch(Type::TouchEnded, p, 0));
+    } else {
+        out.push_back(touch(Type::TouchCancelled, mousePoint_, 0));
+    }
+    out.push_back(hover(p));  // still over what it let go of
+}
+
+void EventPump::handleFinger(const SDL_Event& event, std::vector<InputEvent>& out) {
+    using Type = InputEvent::Type;
+    // Finger ids are SDL's (any 64-bit number); +1 keeps them clear of the mouse's 0.
+    const long long id = static_cast<long long>(event.tfinger.fingerId) + 1;
+    const Point p{event.tfinger.x * kScreenWidth, event.tfinger.y * kScreenHeight};
+    const auto found = fingers_.find(id);
+    if (event.type == SDL_FINGERDOWN) {
+        if (found != fingers_.end() || !onScreen(p))
+            return;
+        fingers_[id] = p;
+        out.push_back(touch(Type::TouchBegan, p, id));
+    } else if (event.type == SDL_FINGERMOTION) {
+        if (found == fingers_.end() || !onScreen(p))
+            return;
+        found->second = p;
+        out.push_back(touch(Type::TouchMoved, p, id));
+    } else {
+        if (found == fingers_.end())
+            return;
+        const Point last = found->second;
+        fingers_.erase(found);
+        if (onScreen(p)) {
+            out.push_back(touch(Type::TouchEnded, p, id));
+        } else {
+            out.push_back(touch(Type::TouchCancelled, last, id));
+        }
+    }
+}
+
+void EventPump::handleKey(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (event.type == SDL_TEXTINPUT) {
+        InputEvent e = plain(InputEvent::Type::Text);
+        e.text = event.text.text;
+        if (!e.text.empty())
+            out.push_back(std::move(e));
+        return;
+    }
+    const SDL_Keycode sym = event.key.keysym.sym;
+    if (event.type == SDL_KEYUP) {
+        if (sym == SDLK_LEFT)
+            leftHeld_ = false;
+        if (sym == SDLK_RIGHT)
+            rightHeld_ = false;
+        return;
+    }
+    const Uint16 mod = event.key.keysym.mod;
+    if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT))) {
+        if (!event.key.repeat && display_ != nullptr)
+            display_->toggleFullscreen();
+        return;
+    }
+    if (sym == SDLK_LEFT)
+        leftHeld_ = true;
+    if (sym == SDLK_RIGHT)
+        rightHeld_ = true;
+    const Key key = keyFor(sym, mod);
+    if (key == Key::None || (event.key.repeat && !repeats(key)))
+        return;
+    out.push_back(keyDown(key));
+}
+
+void EventPump::handleController(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        if (!controller_)
+            openController(event.cdevice.which);
+        return;
+    }
+    // Only the pad in use counts; another one waits until it goes.
+    const SDL_JoystickID from =
+        event.type == SDL_CONTROLLERDEVICEREMOVED ? event.cdevice.which : event.cbutton.which;
+    if (!controller_ ||
+        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_.get())) != from) {
+        return;
+    }
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        const Key key = keyForButton(event.cbutton.button);
+        if (key != Key::None)
+            out.push_back(keyDown(key));
+        return;
+    }
+    if (haptics_)
+        haptics_->setController(nullptr);
+    controller_.reset();
+    // Another pad may still be plugged in.
+    for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) {
+        if (SDL_IsGameController(i))
+            openController(i);
+    }
+}
+
+void EventPump::handleWindow(const SDL_Event& event, std::vector<InputEvent>& out) {
+    using Type = InputEvent::Type;
+    if (event.type == SDL_APP_LOWMEMORY) {
+        out.push_back(plain(Type::MemoryWarning));
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) {  // SDL_QUIT, SDL_APP_TERMINATING
+        out.push_back(plain(Type::Terminate));
+        return;
+    }
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setActive(false, out);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            setActive(true, out);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            out.push_back(hover(kNowhere));
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (display_ != nullptr)
+                display_->windowResized();
             break;
         default:
             break;

@@ -47,7 +47,13 @@ public:
     void stopTextInput();
 
 private:
+    // One event into what it means for the game, by family (each may add nothing).
     void handle(const SDL_Event& event, std::vector<InputEvent>& out);
+    void handleMouse(const SDL_Event& event, std::vector<InputEvent>& out);
+    void handleFinger(const SDL_Event& event, std::vector<InputEvent>& out);
+    void handleKey(const SDL_Event& event, std::vector<InputEvent>& out);  // and typed text
+    void handleController(const SDL_Event& event, std::vector<InputEvent>& out);
+    void handleWindow(const SDL_Event& event, std::vector<InputEvent>& out);  // and quitting
     void setActive(bool active, std::vector<InputEvent>& out);
     void openController(int deviceIndex);
     void openSensor();

@@ -34,6 +34,12 @@ inline Rect makeRect(float x, float y, float w, float h) {
     return Rect{{x, y}, {w, h}};
 }
 
+/// The logical screen, in points: portrait, 320 x 480. Every layer draws on it and takes its
+/// touches on it; a window shows it scaled (x2 by default) and letterboxed.
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 480;
+inline constexpr Rect kScreenBounds{{0, 0}, {kScreenWidth, kScreenHeight}};
+
 /// True when the two rectangles share an area of positive size. Rectangles that only touch
 /// along an edge do not intersect.
 inline bool rectIntersectsRect(const Rect& a, const Rect& b) {

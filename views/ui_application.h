@@ -82,8 +82,8 @@ public:
     /// The window the delegate made (set by UIWindow::makeKeyAndVisible's owner).
     void setKeyWindow(std::shared_ptr<UIWindow> window) { window_ = std::move(window); }
     UIWindow* keyWindow() const { return window_.get(); }
-    /// UIScreen mainScreen bounds: (0, 0, 320, 480).
-    static platform::Rect mainScreenBounds() { return {{0, 0}, {320, 480}}; }
+    /// UIScreen mainScreen bounds: the logical screen, (0, 0, 320, 480).
+    static platform::Rect mainScreenBounds() { return platform::kScreenBounds; }
 
     void addFrameObserver(FrameObserver* observer);
     void removeFrameObserver(FrameObserver* observer);

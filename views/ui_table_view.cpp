@@ -19,8 +19,8 @@ void collectLabelTexts(const UIView& view, std::vector<std::string>& out) {
 // --- UITableViewCell ----------------------------------------------------------------------
 
 UITableViewCell::UITableViewCell(UITableViewCellStyle, std::string reuseIdentifier)
-    : UIView(platform::makeRect(0, 0, 320, 44)),
-      content_(std::make_shared<UIView>(platform::makeRect(0, 0, 320, 44))),
+    : UIView(platform::makeRect(0, 0, platform::kScreenWidth, 44)),
+      content_(std::make_shared<UIView>(platform::makeRect(0, 0, platform::kScreenWidth, 44))),
       reuse_(std::move(reuseIdentifier)) {
     // The cell's own background stays clear, so whatever lies behind the table shows through.
     addSubview(content_);
