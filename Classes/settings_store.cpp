@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <system_error>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/folder_lock.h"
@@ -30,9 +32,11 @@ bool isCorruptText(std::string_view bytes) {
     return !binary && bytes.find('\0') != std::string_view::npos;
 }
 
-// The score board of a saved dictionary. Row i is score i and name i: a row whose score or
-// name is of another kind than a string is dropped whole, so every name keeps its own score,
-// and lists of different lengths (a hand-edited file) keep only the rows that have both.
+// The score board of a saved dictionary: its five best rows, ranked as the race end ranks a
+// score. Row i is score i and name i: a row whose score or name is of another kind than a
+// string, or whose score is no whole number as the game writes it, is dropped whole, so every
+// name keeps its own score, and lists of different lengths (a hand-edited file) keep only the
+// rows that have both.
 struct Board {
     std::vector<std::string> scores;
     std::vector<std::string> names;
@@ -46,10 +50,10 @@ Board boardOf(const platform::PlistValue& dict) {
         return board;
     const std::size_t rows = std::min(scores->array.size(), names->array.size());
     for (std::size_t i = 0; i < rows; ++i) {
-        if (scores->array[i].isString() && names->array[i].isString()) {
-            board.scores.push_back(scores->array[i].string);
-            board.names.push_back(names->array[i].string);
-        }
+        const platform::PlistValue& score = scores->array[i];
+        const platform::PlistValue& name = names->array[i];
+        if (score.isString() && name.isString() && store_text::isWrittenScore(score.string))
+            race_rules::recordScore(board.scores, board.names, score.string, name.string);
     }
     return board;
 }
@@ -60,24 +64,23 @@ struct StoreFile {
     bool regular = false;  // a regular file (only those are kept aside)
     std::string reason;    // why it is unreadable
     std::optional<platform::PlistValue> dict;
+    platform::FileIdentity identity;  // the version read (a save replaces only that one)
 };
 
 /// onDisk with every row of now that before did not hold recorded into it, ranked and cut as
 /// the race end records a score. Each row of before accounts for one equal row of now.
-Board mergedBoard(Board onDisk, Board before, const Board& now) {
+Board mergedBoard(Board onDisk, const Board& before, const Board& now) {
+    std::map<std::pair<std::string, std::string>, int> known;
+    for (std::size_t j = 0; j < before.scores.size() && j < before.names.size(); ++j)
+        ++known[{before.scores[j], before.names[j]}];
     const std::size_t rows = std::min(now.scores.size(), now.names.size());
     for (std::size_t i = 0; i < rows; ++i) {
-        bool known = false;
-        for (std::size_t j = 0; j < before.scores.size() && j < before.names.size(); ++j) {
-            if (before.scores[j] == now.scores[i] && before.names[j] == now.names[i]) {
-                before.scores.erase(before.scores.begin() + static_cast<std::ptrdiff_t>(j));
-                before.names.erase(before.names.begin() + static_cast<std::ptrdiff_t>(j));
-                known = true;
-                break;
-            }
-        }
-        if (!known)
+        const auto row = known.find({now.scores[i], now.names[i]});
+        if (row != known.end() && row->second > 0) {
+            --row->second;
+        } else {
             race_rules::recordScore(onDisk.scores, onDisk.names, now.scores[i], now.names[i]);
+        }
     }
     return onDisk;
 }
@@ -85,10 +88,13 @@ Board mergedBoard(Board onDisk, Board before, const Board& now) {
 StoreFile readStoreFile(const std::filesystem::path& path) {
     StoreFile file;
     platform::FileProblem problem;
-    std::optional<std::string> bytes = platform::readFile(path, kMaxDataFileBytes, &problem);
+    std::optional<std::string> bytes =
+        platform::readFile(path, kMaxDataFileBytes, &problem, &file.identity);
     if (!bytes) {
         if (problem.check != platform::FileCheck::Missing) {
             file.state = StoreFile::State::Unreadable;
+            if (!file.identity.exists)
+                file.identity = platform::identityOf(path);
             file.regular = problem.check != platform::FileCheck::NotRegular;
             file.reason = problem.reason;
         }
@@ -171,13 +177,21 @@ std::string SettingsStore::dataFilePath() const {
 void SettingsStore::read() {
     const std::string path = dataFilePath();
     StoreFile file;
-    if (!path.empty())
-        file = readStoreFile(path);
+    bool refused = false;
+    if (!path.empty()) {
+        const platform::OwnFile own = platform::ownFileTarget(path);
+        refused = !own.refusal.empty();
+        if (refused) {
+            reportRefusal(path, own.refusal);
+        } else {
+            file = readStoreFile(own.target);
+        }
+    }
 
     dict_.reset();
     if (file.state == StoreFile::State::Readable) {
         dict_ = std::move(file.dict);
-    } else if (file.state == StoreFile::State::Missing) {
+    } else if (file.state == StoreFile::State::Missing && !refused) {
         dict_ = platform::PlistValue::makeDict();
     }
     if (!dict_) {
@@ -215,24 +229,76 @@ void SettingsStore::rememberBaseline() {
     baseline_ = Baseline{carcolor_, vswitch_, sswitch_, slidevalue_, arrScore_, arrPlayerName_};
 }
 
-void SettingsStore::write() {
+SettingsStore::Saved SettingsStore::write(double lockWaitSeconds) {
     const std::string path = dataFilePath();
+    if (path.empty()) {
+        dict_ = merge(nullptr).dict;
+        return Saved::Done;  // nowhere to save (the launch said so)
+    }
     // The file itself, through a symbolic link, so the link stays one and the lock is the
     // one every copy reaching that file takes.
-    std::filesystem::path target;
-    platform::FolderLock lock;
-    StoreFile onDisk;
-    if (!path.empty()) {
-        target = platform::writeTarget(path);
-        lock = platform::FolderLock::acquire(target.parent_path());
-        onDisk = readStoreFile(target);
-        if (onDisk.state == StoreFile::State::Unreadable && onDisk.regular &&
-            !keepUnreadable(target, onDisk.reason)) {
-            return;
-        }
+    const platform::OwnFile own = platform::ownFileTarget(path);
+    if (!own.refusal.empty()) {
+        reportRefusal(path, own.refusal);
+        return Saved::Refused;
     }
-    const platform::PlistValue* disk = onDisk.dict ? &*onDisk.dict : nullptr;
+    const std::filesystem::path& target = own.target;
+    const std::filesystem::path folder = target.parent_path();
+    const platform::FolderLock lock = platform::FolderLock::acquire(folder, lockWaitSeconds);
+    if (lock.state() == platform::FolderLock::State::Busy) {
+        // Saving without the lock could replace what the holder is about to write.
+        savePending_ = true;
+        return Saved::Pending;
+    }
+    if (lock.state() == platform::FolderLock::State::Unsupported && !lockReported_) {
+        lockReported_ = true;
+        std::fprintf(stderr,
+                     "vantrel: the folder %s cannot be locked (%s); copies of the game running "
+                     "at once check the saved file before each save instead\n",
+                     folder.c_str(), lock.reason().c_str());
+    }
 
+    // Another writer may replace the file between this save's reading and its replacing it
+    // (without the lock): the merge is then done again with the newer file.
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        StoreFile onDisk = readStoreFile(target);
+        if (onDisk.state == StoreFile::State::Unreadable && onDisk.regular) {
+            if (!keepUnreadable(target, onDisk.reason))
+                return Saved::Failed;
+            if (!platform::identityOf(target).exists)
+                onDisk.identity = {};  // moved aside: the file is to be made anew
+        }
+        const platform::PlistValue* disk = onDisk.dict ? &*onDisk.dict : nullptr;
+        Merged merged = merge(disk);
+        std::string error;
+        const platform::Replaced replaced = platform::replaceFile(
+            target, platform::toPlistXml(merged.dict), onDisk.identity, &error);
+        if (replaced == platform::Replaced::Changed)
+            continue;
+        if (replaced == platform::Replaced::Failed) {
+            // What this copy changed stays pending in memory for the next save.
+            std::fprintf(stderr,
+                         "vantrel: could not save the settings and scores to %s (%s); the file "
+                         "keeps what it held before\n",
+                         target.c_str(), error.c_str());
+            savePending_ = false;
+            return Saved::Failed;
+        }
+        dict_ = std::move(merged.dict);
+        locslide_ = std::move(merged.slideText);
+        arrScore_ = std::move(merged.scores);
+        arrPlayerName_ = std::move(merged.names);
+        rememberBaseline();
+        savePending_ = false;
+        return Saved::Done;
+    }
+    // Replaced at every try while this copy merged: another copy is saving right now.
+    savePending_ = true;
+    return Saved::Pending;
+}
+
+SettingsStore::Merged SettingsStore::merge(const platform::PlistValue* disk) const {
     // A setting this copy left as it found it takes what the file holds now, which another
     // copy may have changed meanwhile.
     auto setting = [&](const std::optional<std::string>& mine,
@@ -245,6 +311,7 @@ void SettingsStore::write() {
         }
         return mine.value_or("");
     };
+    Merged merged;
     const std::string carcolor = setting(carcolor_, &Baseline::carcolor, kCarColorKey);
     const std::string vswitch = setting(vswitch_, &Baseline::vswitch, kVibrationKey);
     const std::string sswitch = setting(sswitch_, &Baseline::sswitch, kSoundKey);
@@ -253,7 +320,7 @@ void SettingsStore::write() {
         if (std::optional<std::string> theirs = stringAt(*disk, kVolumeKey))
             slide = finiteOrZero(store_text::floatValue(*theirs));
     }
-    const std::string slideText = store_text::fixedSix(static_cast<double>(slide));
+    merged.slideText = store_text::fixedSix(static_cast<double>(slide));
 
     // The board: the file's, with every row this copy recorded since it loaded or last saved
     // recorded into it again.
@@ -261,30 +328,17 @@ void SettingsStore::write() {
         mergedBoard(disk != nullptr ? boardOf(*disk) : Board{},
                     baseline_ ? Board{baseline_->arrScore, baseline_->arrPlayerName} : Board{},
                     Board{arrScore_, arrPlayerName_});
+    merged.scores = std::move(board.scores);
+    merged.names = std::move(board.names);
 
-    dict_ = platform::PlistValue::makeDict();
-    dict_->set(std::string(kCarColorKey), platform::PlistValue::makeString(carcolor));
-    dict_->set(std::string(kVibrationKey), platform::PlistValue::makeString(vswitch));
-    dict_->set(std::string(kSoundKey), platform::PlistValue::makeString(sswitch));
-    dict_->set(std::string(kVolumeKey), platform::PlistValue::makeString(slideText));
-    dict_->set(std::string(kScoresKey), stringArray(board.scores));
-    dict_->set(std::string(kNamesKey), stringArray(board.names));
-
-    if (path.empty())
-        return;  // nowhere to save (the launch said so)
-    std::string error;
-    if (!platform::writeFileAtomically(target, platform::toPlistXml(*dict_), &error)) {
-        // What this copy changed stays pending in memory for the next save.
-        std::fprintf(stderr,
-                     "vantrel: could not save the settings and scores to %s (%s); the file "
-                     "keeps what it held before\n",
-                     target.c_str(), error.c_str());
-        return;
-    }
-    locslide_ = slideText;
-    arrScore_ = std::move(board.scores);
-    arrPlayerName_ = std::move(board.names);
-    rememberBaseline();
+    merged.dict = platform::PlistValue::makeDict();
+    merged.dict.set(std::string(kCarColorKey), platform::PlistValue::makeString(carcolor));
+    merged.dict.set(std::string(kVibrationKey), platform::PlistValue::makeString(vswitch));
+    merged.dict.set(std::string(kSoundKey), platform::PlistValue::makeString(sswitch));
+    merged.dict.set(std::string(kVolumeKey), platform::PlistValue::makeString(merged.slideText));
+    merged.dict.set(std::string(kScoresKey), stringArray(merged.scores));
+    merged.dict.set(std::string(kNamesKey), stringArray(merged.names));
+    return merged;
 }
 
 bool SettingsStore::hasUnsavedChanges() const {
@@ -298,43 +352,62 @@ void SettingsStore::saveChanges() {
         write();
 }
 
+void SettingsStore::retrySave() {
+    if (savePending_)
+        write(0);
+}
+
+void SettingsStore::saveBeforeExit() {
+    if (write(kExitLockWait) != Saved::Pending)
+        return;
+    std::fprintf(stderr,
+                 "vantrel: could not save the settings and scores: another copy of the game has "
+                 "held the lock of %s for %.0f s (it may be stopped); what this copy changed "
+                 "since its last save is lost\n",
+                 std::filesystem::path(dataFilePath()).parent_path().c_str(), kExitLockWait);
+}
+
 bool SettingsStore::keepUnreadable(const std::filesystem::path& file, const std::string& reason) {
-    const std::filesystem::path aside = file.string() + ".unreadable";
-    std::string error;
-    const platform::Kept kept = platform::keepAside(file, aside, &error);
-    if (kept == platform::Kept::Failed) {
+    const platform::KeptAside kept = platform::keepAside(file, file.string() + ".unreadable");
+    if (kept.kept == platform::Kept::Failed) {
         std::fprintf(stderr,
                      "vantrel: could not read the saved settings and scores %s (%s) nor keep a "
-                     "copy of it as %s (%s); it is left as it is and nothing is saved\n",
-                     file.c_str(), reason.c_str(), aside.c_str(), error.c_str());
+                     "copy of it beside it (%s); it is left as it is and nothing is saved\n",
+                     file.c_str(), reason.c_str(), kept.error.c_str());
         return false;
     }
     if (!unreadableReported_) {
         unreadableReported_ = true;
-        if (kept == platform::Kept::Copy) {
-            std::fprintf(stderr,
-                         "vantrel: could not read the saved settings and scores %s (%s); the "
-                         "game started from the defaults and kept the old file as %s\n",
-                         file.c_str(), reason.c_str(), aside.c_str());
-        } else {
-            std::fprintf(stderr,
-                         "vantrel: could not read the saved settings and scores %s (%s); the "
-                         "game started from the defaults and saves over it (an older unreadable "
-                         "file is kept as %s)\n",
-                         file.c_str(), reason.c_str(), aside.c_str());
-        }
+        std::fprintf(stderr,
+                     "vantrel: could not read the saved settings and scores %s (%s); the game "
+                     "started from the defaults and kept the old file as %s\n",
+                     file.c_str(), reason.c_str(), kept.name.c_str());
     }
     return true;
+}
+
+void SettingsStore::reportRefusal(const std::string& path, const std::string& refusal) {
+    if (refusalReported_)
+        return;
+    refusalReported_ = true;
+    std::fprintf(stderr,
+                 "vantrel: will not read or save the settings and scores at %s: %s; the game "
+                 "runs on the defaults and saves nothing there\n",
+                 path.c_str(), refusal.c_str());
 }
 
 void SettingsStore::removeInterruptedSaves() const {
     const std::string path = dataFilePath();
     if (path.empty())
         return;
-    const std::filesystem::path target = platform::writeTarget(path);
+    const platform::OwnFile own = platform::ownFileTarget(path);
+    if (!own.refusal.empty())
+        return;
+    const std::filesystem::path& target = own.target;
     const std::filesystem::path folder = target.parent_path();
-    // Under the lock: another copy's save in progress has a temporary file too.
-    const platform::FolderLock lock = platform::FolderLock::acquire(folder);
+    // Under the lock: another copy's save in progress has a temporary file too. A copy that
+    // holds it is saving (or stopped while saving): its files stay until a later launch.
+    const platform::FolderLock lock = platform::FolderLock::acquire(folder, 0);
     if (!lock.held())
         return;
     const std::string name = target.filename().string();

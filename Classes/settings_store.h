@@ -37,11 +37,27 @@ public:
     /// A store in the given folder instead (an empty path: no folder, nothing is saved).
     explicit SettingsStore(std::filesystem::path documentsFolder);
 
+    /// How long a save during play waits for another copy's save to finish before it leaves
+    /// its changes pending (a save takes milliseconds), and how long the last save, when the
+    /// game ends, waits: after it the changes are lost, so it waits longer.
+    static constexpr double kSaveLockWait = 0.1;
+    static constexpr double kExitLockWait = 3.0;
+
+    /// What a save did.
+    enum class Saved {
+        Done,     // the file holds this copy's store (or there is no Documents folder)
+        Pending,  // another copy held the folder's lock: the changes wait for retrySave()
+        Failed,   // the file could not be written (said on standard error)
+        Refused,  // the file is another user's or a link that may not be followed (said once)
+    };
+
     /// Full path of the file in the Documents folder, computed on every call (empty when
     /// there is no Documents folder).
     std::string dataFilePath() const;
     /// Loads the file into the settings and the board (missing or unreadable: nothing is
-    /// read). What it loaded is remembered, so a later save knows what this copy changed.
+    /// read). What it loaded is remembered, so a later save knows what this copy changed. The
+    /// board keeps the five best rows whose score is one the game writes, ranked as the race
+    /// end ranks them; any other row goes whole, name and score.
     void read();
     /// Fills every absent setting with its default ("red", "YES", "YES", volume "0.5"), then
     /// the volume from its text (a text that reads as infinite counts as no number: 0.0).
@@ -49,16 +65,28 @@ public:
     /// Writes the six keys atomically, merged with what the file holds by then (another copy
     /// of the game may have saved since this one loaded): under the folder's lock, the
     /// settings this copy changed and the scores it added go over the file's, the board
-    /// ranked and cut to five as the race end does. An unreadable file is first kept beside
-    /// it as "SelectedColor.txt.unreadable". A failed write leaves the old file whole and says
-    /// so on standard error; what this copy changed stays pending for the next save.
-    void write();
+    /// ranked and cut to five as the race end does. The file is replaced only while it is
+    /// still the version this save read (else the merge is done again), so a copy that lost
+    /// the lock, or a folder that cannot be locked, never replaces a newer file. When another
+    /// copy holds the lock for all of lockWaitSeconds, nothing is written and the changes stay
+    /// pending. An unreadable file is first kept beside it ("SelectedColor.txt.unreadable",
+    /// or ".unreadable.1" … when that name is taken). A failed write leaves the old file whole
+    /// and says so on standard error; the changes then stay in memory for the next save.
+    Saved write(double lockWaitSeconds = kSaveLockWait);
     /// Whether a setting or the board differs from what this copy last loaded or saved.
     bool hasUnsavedChanges() const;
     /// Saves when there is something to save.
     void saveChanges();
+    /// A save that waits for its lock (kExitLockWait), for the end of the game; says so when
+    /// the changes are lost.
+    void saveBeforeExit();
+    /// Whether a save is waiting for another copy to release the folder's lock.
+    bool savePending() const { return savePending_; }
+    /// Tries a pending save again without waiting for the lock.
+    void retrySave();
     /// Removes the temporary files of saves that were cut short (a crash, a kill) beside the
-    /// file. Done once at launch, under the same lock as a save.
+    /// file, at launch. Only while no other copy saves (one try at the lock, no wait): a
+    /// temporary file then belongs to no save in progress.
     void removeInterruptedSaves() const;
 
     // --- the settings and the board ----------------------------------------------------------
@@ -108,9 +136,20 @@ private:
         std::vector<std::string> arrPlayerName;
     };
     void rememberBaseline();
+    /// The file's next content: this copy's changes over what the file holds (disk, null for
+    /// no readable file).
+    struct Merged {
+        platform::PlistValue dict;
+        std::string slideText;
+        std::vector<std::string> scores;
+        std::vector<std::string> names;
+    };
+    Merged merge(const platform::PlistValue* disk) const;
     /// Keeps an unreadable saved file beside it before a save replaces it (the oldest such
     /// copy wins), saying so once. False when no copy could be made: nothing may be saved.
     bool keepUnreadable(const std::filesystem::path& file, const std::string& reason);
+    /// Says once that the file is refused (another user's, or a link that is not followed).
+    void reportRefusal(const std::string& path, const std::string& refusal);
 
     std::optional<std::string> carcolor_;
     std::optional<platform::PlistValue> dict_;  // the file's image: filled on read and write
@@ -124,4 +163,7 @@ private:
     std::optional<std::filesystem::path> documentsFolder_;
     std::optional<Baseline> baseline_;  // absent until something was loaded
     bool unreadableReported_ = false;
+    bool refusalReported_ = false;
+    bool lockReported_ = false;  // that the folder cannot be locked
+    bool savePending_ = false;
 };

@@ -73,6 +73,26 @@ float floatValue(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool isWrittenScore(std::string_view text) {
+    std::string_view digits = text;
+    const bool negative = digits.starts_with('-');
+    if (negative)
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 10 || (digits.front() == '0' && digits.size() > 1))
+        return false;
+    for (char c : digits) {
+        if (!isDigit(c))
+            return false;
+    }
+    if (negative && digits == "0")
+        return false;  // "%d" never writes "-0"
+    long long value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                     : std::numeric_limits<int>::max();
+    return value <= limit;
+}
+
 std::string fixedSix(double value) {
     char buffer[400];  // the longest finite double in fixed notation fits with room to spare
     auto [end, ec] =

@@ -12,6 +12,11 @@ namespace store_text {
 /// big for a float reads as infinity, one too small as zero.
 float floatValue(std::string_view text);
 
+/// Whether a score text is one the game writes: a whole number of the int range as "%d"
+/// formats it (a minus sign for a negative one, no plus sign, no leading zeros, no spaces).
+/// The board ranks and shows only such scores.
+bool isWrittenScore(std::string_view text);
+
 /// "%f" of a value: fixed point, six decimals (0.5 gives "0.500000"), whatever the process's
 /// locale.
 std::string fixedSix(double value);

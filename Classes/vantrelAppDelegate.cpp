@@ -1,5 +1,8 @@
 #include "vantrelAppDelegate.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/director.h"
 #include "menu_screen.h"
 
@@ -9,6 +12,8 @@ vantrelAppDelegate::vantrelAppDelegate(std::filesystem::path documentsFolder)
     : store_(std::move(documentsFolder)) {}
 
 vantrelAppDelegate::~vantrelAppDelegate() {
+    if (views::UIApplication::exists())
+        views::UIApplication::sharedApplication().removeFrameObserver(this);
     // The director goes first: its view hangs in the window.
     if (engine::Director::hasSharedDirector())
         engine::Director::purgeSharedDirector();
@@ -39,6 +44,7 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
     window_->makeKeyAndVisible();
     application.setKeyWindow(window_);
 
+    application.addFrameObserver(this);
     store_.clearBoard();
     store_.removeInterruptedSaves();
     store_.read();
@@ -72,10 +78,34 @@ void vantrelAppDelegate::applicationSignificantTimeChange(views::UIApplication&)
 }
 
 void vantrelAppDelegate::applicationWillTerminate(views::UIApplication&) {
-    store_.write();
+    store_.saveBeforeExit();
     engine::Director::sharedDirector().end();
 }
 
 void vantrelAppDelegate::describeStore(views::FieldVisitor& visitor) const {
     store_.describe(visitor);
+}
+
+// --- a save waiting for another copy ---------------------------------------------------------
+
+void vantrelAppDelegate::frameUpdate(double dt) {
+    frameLoopSlept(dt);
+}
+
+void vantrelAppDelegate::frameLoopSlept(double seconds) {
+    if (!store_.savePending()) {
+        sinceSaveTried_ = 0;
+        return;
+    }
+    sinceSaveTried_ += seconds;
+    if (sinceSaveTried_ >= kSaveRetryInterval) {
+        sinceSaveTried_ = 0;
+        store_.retrySave();
+    }
+}
+
+double vantrelAppDelegate::secondsUntilNextFrame() const {
+    if (!store_.savePending())
+        return std::numeric_limits<double>::infinity();
+    return std::max(kSaveRetryInterval - sinceSaveTried_, 0.0);
 }

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "settings_store.h"
+#include "views/frame_observer.h"
 #include "views/ui_application.h"
 #include "views/ui_window.h"
 
-class vantrelAppDelegate final : public views::UIApplicationDelegate {
+class vantrelAppDelegate final : public views::UIApplicationDelegate, private views::FrameObserver {
 public:
     vantrelAppDelegate();
     /// A delegate whose Documents folder is the given one instead of the running application's
@@ -74,7 +75,16 @@ public:
     const std::vector<std::string>& arrPlayerName() const { return store_.arrPlayerName(); }
     void setArrPlayerName(std::vector<std::string> n) { store_.setArrPlayerName(std::move(n)); }
 
+    /// How often a save that waits for another copy's lock is tried again, in seconds.
+    static constexpr double kSaveRetryInterval = 0.25;
+
 private:
+    // The frame loop's clock, for trying a waiting save again.
+    void frameUpdate(double dt) override;
+    void frameLoopSlept(double seconds) override;
+    double secondsUntilNextFrame() const override;
+
     std::shared_ptr<views::UIWindow> window_;
     SettingsStore store_;
+    double sinceSaveTried_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -25,7 +26,12 @@ constexpr int kMaxWindowSide = 8192;
 /// The "w h" of the window-state file, when it holds two numbers of a window no smaller than
 /// the smallest one.
 std::optional<std::pair<int, int>> readWindowState(const std::filesystem::path& file) {
-    const auto text = readFile(file, 256);
+    // Another user's file, or one reached through a link that is not followed, is not ours
+    // to read (the first save says so).
+    const OwnFile own = ownFileTarget(file);
+    if (!own.refusal.empty())
+        return std::nullopt;
+    const auto text = readFile(own.target, 256);
     if (!text)
         return std::nullopt;
     std::istringstream in(*text);
@@ -429,9 +435,15 @@ void Display::saveWindowState() {
         return;
     const std::string text =
         std::to_string(windowedWidth_) + " " + std::to_string(windowedHeight_) + "\n";
-    if (readFile(*stateFile_, 256) == text)
+    const OwnFile own = ownFileTarget(*stateFile_);
+    if (own.refusal.empty() && readFile(own.target, 256) == text)
         return;
-    writeFileAtomically(*stateFile_, text);
+    std::string error;
+    if (!writeFileAtomically(*stateFile_, text, &error) && !stateFileReported_) {
+        stateFileReported_ = true;
+        std::fprintf(stderr, "vantrel: the window size is not remembered in %s: %s\n",
+                     stateFile_->c_str(), error.c_str());
+    }
 }
 
 }  // namespace platform

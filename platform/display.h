@@ -86,8 +86,9 @@ private:
     unsigned sdlSubsystems_ = 0;  // what open() started, quit by the destructor
     int windowedWidth_ = 0;       // the last size in a window, remembered across full screen
     int windowedHeight_ = 0;
-    bool rememberSize_ = true;  // false for a run with --scale or --fullscreen
-    int maxWidth_ = 0;          // the biggest window allowed (0: headless)
+    bool rememberSize_ = true;        // false for a run with --scale or --fullscreen
+    bool stateFileReported_ = false;  // that the window size cannot be remembered
+    int maxWidth_ = 0;                // the biggest window allowed (0: headless)
     int maxHeight_ = 0;
 };
 

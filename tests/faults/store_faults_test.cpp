@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "faults/fault_run.h"
@@ -306,8 +307,66 @@ TEST_P(UnreadableStoreFile, IsKeptBesideTheNewOneAndNamedOnce) {
 INSTANTIATE_TEST_SUITE_P(Faults, UnreadableStoreFile, ::testing::ValuesIn(kUnreadableStores),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The first unreadable file is the one kept; a later one is replaced (and the game says so).
-TEST(UnreadableStore, TheOldestCopyIsKept) {
+// Only a regular file under the kept name is a kept copy, and none is ever replaced: whatever
+// is there already, the unreadable file is kept under the first free name, and the message
+// names that one.
+TEST(UnreadableStore, IsKeptUnderAFreeNameWhateverIsThere) {
+    const struct {
+        const char* what;
+        std::function<void(const testgame::GameDir&)> plant;  // at kUnreadableName
+        const char* keptAs;
+    } cases[] = {
+        {"nothing", [](const testgame::GameDir&) {}, kUnreadableName},
+        {"an older kept copy",
+         [](const testgame::GameDir& dir) {
+             testgame::writeText(dir.data() / kUnreadableName, "older garbage");
+         },
+         "SelectedColor.txt.unreadable.1"},
+        {"a folder",
+         [](const testgame::GameDir& dir) { fs::create_directory(dir.data() / kUnreadableName); },
+         "SelectedColor.txt.unreadable.1"},
+        {"a dangling link",
+         [](const testgame::GameDir& dir) {
+             fs::create_symlink("nowhere", dir.data() / kUnreadableName);
+         },
+         "SelectedColor.txt.unreadable.1"},
+        {"a link to a regular file",
+         [](const testgame::GameDir& dir) {
+             testgame::writeText(dir.path("elsewhere"), "not ours to replace");
+             fs::create_symlink(dir.path("elsewhere"), dir.data() / kUnreadableName);
+         },
+         "SelectedColor.txt.unreadable.1"},
+    };
+    const std::string corrupt = storeWith(
+        "<key>score</key><array><string>5000</string></array><key>playerName</key><array>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testgame::GameDir dir;
+        c.plant(dir);
+        const auto plantedBefore = faults::folderNames(dir.data());
+        testgame::writeText(dir.savedFile(), corrupt);
+        faults::FaultRun run = faults::runFaulty(dir, "at 0.5 terminate\n");
+        ASSERT_EQ(run.status, 0) << faults::describe(run);
+        const fs::path kept = dir.data() / c.keptAs;
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(kept))) << faults::describe(run);
+        EXPECT_EQ(testgame::readText(kept), corrupt);
+        EXPECT_EQ(faults::countOf(run.err, "kept the old file as " + kept.string()), 1u) << run.err;
+        // What was there stays as it was.
+        for (const std::string& name : plantedBefore)
+            EXPECT_TRUE(fs::exists(fs::symlink_status(dir.data() / name))) << name;
+        if (fs::exists(dir.path("elsewhere"))) {
+            EXPECT_EQ(testgame::readText(dir.path("elsewhere")), "not ours to replace");
+        }
+        if (std::string(c.what) == "an older kept copy") {
+            EXPECT_EQ(testgame::readText(dir.data() / kUnreadableName), "older garbage");
+        }
+        auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
+        EXPECT_TRUE(root && root->isDict());
+    }
+}
+
+// A second corruption, a later run: kept beside the first one, which stays.
+TEST(UnreadableStore, EachCorruptionKeepsItsOwnCopy) {
     testgame::GameDir dir;
     testgame::writeText(dir.savedFile(), "first garbage");
     ASSERT_EQ(faults::runFaulty(dir, "at 0.5 terminate\n").status, 0);
@@ -315,9 +374,11 @@ TEST(UnreadableStore, TheOldestCopyIsKept) {
     faults::FaultRun run = faults::runFaulty(dir, "at 0.5 terminate\n");
     ASSERT_EQ(run.status, 0) << faults::describe(run);
     EXPECT_EQ(testgame::readText(dir.data() / kUnreadableName), "first garbage");
-    EXPECT_NE(run.err.find("older"), std::string::npos) << run.err;
+    EXPECT_EQ(testgame::readText(dir.data() / (std::string(kUnreadableName) + ".1")),
+              "second garbage");
     EXPECT_EQ(faults::folderNames(dir.data()),
-              (std::vector<std::string>{"SelectedColor.txt", kUnreadableName}));
+              (std::vector<std::string>{"SelectedColor.txt", kUnreadableName,
+                                        std::string(kUnreadableName) + ".1"}));
 }
 
 // A file the player cannot read (root reads everything, so the game runs as "nobody").
@@ -363,6 +424,61 @@ TEST(StoreRead, RowsStayPairsAndAnInfiniteVolumeIsZero) {
     auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
     ASSERT_TRUE(root && root->isDict());
     EXPECT_EQ(root->find("slide")->string, "0.000000");
+}
+
+// The board ranks and shows only scores as the game writes them (whole numbers of the int
+// range in "%d" form), in its own order whatever the file's, and only its five best rows; any
+// other row goes with its name. Good rows keep their text through the save.
+TEST(StoreRead, TheBoardIsTheFiveBestWrittenScoresRanked) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> rows;  // score, name, in file order
+        std::vector<std::string> scores;                        // the board after the launch
+        std::vector<std::string> names;
+    } cases[] = {
+        {"texts that are no written score",
+         {{"-5", "minus"},
+          {"NaN", "nan"},
+          {"30", "thirty"},
+          {"1e9", "exp"},
+          {" 12", "space"},
+          {"0x10", "hex"},
+          {"12345678901234567890", "long"},
+          {"+3", "plus"},
+          {"007", "zeros"},
+          {"-0", "minus zero"},
+          {"2147483648", "past int"},
+          {"2147483647", "int max"},
+          {"", "empty"}},
+         {"2147483647", "30", "-5"},
+         {"int max", "thirty", "minus"}},
+        {"more than five, out of order; equal scores keep the file's order",
+         {{"10", "a"}, {"70", "b"}, {"30", "c"}, {"70", "d"}, {"5", "e"}, {"90", "f"}, {"20", "g"}},
+         {"90", "70", "70", "30", "20"},
+         {"f", "b", "d", "c", "g"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string scores, names;
+        for (const auto& [score, name] : c.rows) {
+            scores += "<string>" + score + "</string>";
+            names += "<string>" + name + "</string>";
+        }
+        testgame::GameDir dir;
+        testgame::writeText(dir.savedFile(),
+                            storeWith("<key>score</key><array>" + scores +
+                                      "</array><key>playerName</key><array>" + names + "</array>"));
+        faults::FaultRun run = faults::runFaulty(dir, kMenuThenTerminate);
+        ASSERT_EQ(run.status, 0) << faults::describe(run);
+        const testjson::Json store = dir.dump("menu.json")["store"];
+        EXPECT_EQ(store["arrScore"].strings(), c.scores);
+        EXPECT_EQ(store["arrPlayerName"].strings(), c.names);
+        auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
+        ASSERT_TRUE(root && root->isDict());
+        std::vector<std::string> saved;
+        for (const auto& item : root->find("score")->array) saved.push_back(item.string);
+        EXPECT_EQ(saved, c.scores);
+    }
 }
 
 // Temporary files of saves cut short are removed at the next launch, even one that saves

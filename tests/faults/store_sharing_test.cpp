@@ -2,8 +2,14 @@
 // the other recorded meanwhile, on the real binary.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "faults/fault_run.h"
@@ -30,19 +36,23 @@ constexpr const char* kChooseYellow =
     "at 4.0 kill\n";
 
 // Held level the race is lost by about 13.4 s; the score question, OK with no name, the
-// question again, the name, and OK save it.
-constexpr const char* kRaceAndName =
-    "at 2.5 tap 120 104\n"
-    "at 13.5 tap 160 400\n"
-    "at 13.6 tap 160 20\n"
-    "at 14.1 alert-button 0\n"
-    "at 14.3 alert-button 0\n"
-    "at 14.5 alert-button 0\n"
-    "at 14.6 alert-button 0\n"
-    "at 14.7 text Ann Lee\n"
-    "at 14.8 key Return\n"
-    "at 15.0 alert-button 0\n"
-    "at 15.5 kill\n";
+// question again, the name, and OK save it; then the rest of the script.
+std::string raceAndName(const std::string& name, const std::string& then) {
+    return "at 2.5 tap 120 104\n"
+           "at 13.5 tap 160 400\n"
+           "at 13.6 tap 160 20\n"
+           "at 14.1 alert-button 0\n"
+           "at 14.3 alert-button 0\n"
+           "at 14.5 alert-button 0\n"
+           "at 14.6 alert-button 0\n"
+           "at 14.7 text " +
+           name +
+           "\n"
+           "at 14.8 key Return\n"
+           "at 15.0 alert-button 0\n" +
+           then;
+}
+const std::string kRaceAndName = raceAndName("Ann Lee", "at 15.5 kill\n");
 
 std::vector<std::string> stringsOf(const platform::PlistValue& root, const char* key) {
     std::vector<std::string> out;
@@ -69,7 +79,7 @@ TEST(StoreSharing, ACopyClosedLaterKeepsWhatTheOtherSavedMeanwhile) {
     ASSERT_TRUE(loaded.pass()) << faults::describe(faults::finishFaulty(first, earlier, 5));
 
     // While the first copy runs, a second one chooses the car, a third records a score.
-    for (const char* script : {kChooseYellow, kRaceAndName}) {
+    for (const std::string& script : {std::string(kChooseYellow), kRaceAndName}) {
         testgame::GameDir other;
         std::vector<std::string> args = faults::standardArgs(other);
         args[2] = first.data().string();
@@ -93,3 +103,112 @@ TEST(StoreSharing, ACopyClosedLaterKeepsWhatTheOtherSavedMeanwhile) {
     EXPECT_EQ(stringOf(*root, "selectedCarColor"), "yellow");  // the second copy's choice
     EXPECT_EQ(stringOf(*root, "sound"), "NO");
 }
+
+// --- a copy stopped inside its save ----------------------------------------------------------
+
+namespace {
+
+/// The arguments of a copy that keeps its data in the shared folder of `shared`.
+std::vector<std::string> sharedArgs(const testgame::GameDir& own, const testgame::GameDir& shared) {
+    std::vector<std::string> args = faults::standardArgs(own);
+    args[2] = shared.data().string();
+    return args;
+}
+
+/// The environment that puts the shim in front of the game.
+std::vector<std::pair<std::string, std::string>> shimEnv(
+    std::vector<std::pair<std::string, std::string>> more) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    // The shim comes before the sanitizer's runtime in the list of loaded libraries.
+    more.emplace_back("ASAN_OPTIONS",
+                      std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0");
+    more.emplace_back("LD_PRELOAD", VANTREL_STORE_SHIM);
+    return more;
+}
+
+/// Waits until the process stopped itself; false after timeoutSeconds or when it ended.
+bool waitUntilStopped(pid_t pid, int timeoutSeconds = 120) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
+        if (got == pid)
+            return WIFSTOPPED(status);
+        if (got < 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+struct FrozenSave {
+    const char* name;
+    const char* stopAt;  // where the first copy stops inside its save
+    bool lockFails;      // flock fails for both copies (ENOLCK)
+};
+
+void PrintTo(const FrozenSave& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FrozenSave kFrozenSaves[] = {
+    // It holds the folder's lock, its temporary file written and synced: the other copy waits
+    // for it and saves once it is done.
+    {"StoppedAtItsRename", "rename", false},
+    // Without locks the other copy saves at once; the first sees the newer file before it
+    // replaces it and merges again.
+    {"NoLocksStoppedBeforeItsCheck", "fsync", true},
+};
+
+class StoreFrozenCopy : public ::testing::TestWithParam<FrozenSave> {};
+
+}  // namespace
+
+// Alice's copy stops inside the save of her score; Bob's copy records his meanwhile. When
+// Alice's goes on, the file holds both, and the old score.
+TEST_P(StoreFrozenCopy, LosesNoScore) {
+    testgame::GameDir shared;
+    testgame::writeText(shared.savedFile(), kSeedStore);
+    std::vector<std::pair<std::string, std::string>> both;
+    if (GetParam().lockFails)
+        both.emplace_back("VANTREL_SHIM_FLOCK_FAILS", "1");
+    std::vector<std::pair<std::string, std::string>> alicesEnv = both;
+    alicesEnv.emplace_back("VANTREL_SHIM_STOP_AT", GetParam().stopAt);
+
+    testgame::GameDir alicesDir;
+    const pid_t alice = faults::startFaulty(
+        alicesDir, raceAndName("Alice", "at 16 terminate\n"),
+        faults::FaultOptions().withArgs(sharedArgs(alicesDir, shared)).withEnv(shimEnv(alicesEnv)));
+    ASSERT_TRUE(waitUntilStopped(alice))
+        << faults::describe(faults::finishFaulty(alicesDir, alice));
+
+    testgame::GameDir bobsDir;
+    const faults::Rendezvous hold(bobsDir.path("hold.fifo"));
+    const pid_t bob = faults::startFaulty(
+        bobsDir, raceAndName("Bob", "at 15.5 screenshot " + hold.name() + "\nat 16.5 terminate\n"),
+        faults::FaultOptions().withArgs(sharedArgs(bobsDir, shared)).withEnv(shimEnv(both)));
+    // Bob's copy has recorded its score and waits; now Alice's goes on and ends.
+    const bool bobWaits = hold.pass();
+    kill(alice, SIGCONT);
+    const faults::FaultRun alicesRun = faults::finishFaulty(alicesDir, alice, 120);
+    ASSERT_TRUE(bobWaits) << faults::describe(faults::finishFaulty(bobsDir, bob));
+    const faults::FaultRun bobsRun = faults::finishFaulty(bobsDir, bob, 120);
+    ASSERT_EQ(alicesRun.status, 0) << faults::describe(alicesRun);
+    ASSERT_EQ(bobsRun.status, 0) << faults::describe(bobsRun);
+
+    auto root = platform::parsePlist(testgame::readText(shared.savedFile()));
+    ASSERT_TRUE(root && root->isDict());
+    std::vector<std::string> names = stringsOf(*root, "playerName");
+    ASSERT_EQ(names.size(), 3u) << faults::describe(alicesRun) << faults::describe(bobsRun);
+    EXPECT_EQ(names[0], "Old");
+    std::sort(names.begin() + 1, names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Old", "Alice", "Bob"}));
+    if (GetParam().lockFails) {
+        // Each copy says once that the folder cannot be locked.
+        for (const faults::FaultRun* run : {&alicesRun, &bobsRun})
+            EXPECT_EQ(faults::countOf(run->err, "cannot be locked"), 1u) << run->err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sharing, StoreFrozenCopy, ::testing::ValuesIn(kFrozenSaves),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -45,4 +45,36 @@ TEST(StoreText, VolumeIsWrittenWithSixDecimalsWhateverItIs) {
     EXPECT_EQ(store_text::fixedSix(std::numeric_limits<double>::max()).size(), 309u + 7u);
 }
 
+TEST(StoreText, OnlyScoresAsTheGameWritesThemAreScores) {
+    const struct {
+        const char* text;
+        bool score;
+    } cases[] = {
+        {"0", true},
+        {"7", true},
+        {"120", true},
+        {"-5", true},
+        {"2147483647", true},
+        {"-2147483648", true},
+        {"", false},
+        {"-", false},
+        {"-0", false},
+        {"+3", false},
+        {"007", false},
+        {" 12", false},
+        {"12 ", false},
+        {"1e9", false},
+        {"0x10", false},
+        {"NaN", false},
+        {"1.5", false},
+        {"2147483648", false},
+        {"-2147483649", false},
+        {"12345678901234567890", false},
+        {"٣", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store_text::isWrittenScore(c.text), c.score) << '"' << c.text << '"';
+    }
+}
+
 }  // namespace
