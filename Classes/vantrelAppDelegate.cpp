@@ -50,8 +50,9 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
     store_.read();
     store_.applyDefaults();
 
-    // The launch hold: the window is up, nothing is drawn or handled meanwhile.
-    application.clock().sleep(2.0);
+    // The launch hold: the window is up, nothing is drawn or handled meanwhile. Closing the
+    // window ends it at once; the first frame then closes (and saves) as ever.
+    application.events().holdUnlessQuit(application.clock(), 2.0);
 
     if (store_.soundOn()) {
         engine::AudioPlayer& audio = director.audioPlayer();

@@ -190,6 +190,28 @@ bool EventPump::waitForEvent(double seconds) {
     return waitForEvents(seconds);
 }
 
+void EventPump::holdUnlessQuit(Clock& clock, double seconds) {
+#if defined(__EMSCRIPTEN__)
+    const bool blocks = false;  // the page's loop notes the sleep; nothing may block it
+#else
+    const bool blocks = !clock.isVirtual();
+#endif
+    if (!blocks) {
+        clock.sleep(seconds);
+        return;
+    }
+    // Short naps, each ended by a look for the quit: closing the window at launch must not
+    // wait for the hold.
+    constexpr double kNap = 0.01;
+    const double until = clock.now() + seconds;
+    for (double left = seconds; left > 0; left = until - clock.now()) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+            return;
+        clock.sleep(std::min(left, kNap));
+    }
+}
+
 void EventPump::handle(const SDL_Event& event, std::vector<InputEvent>& out) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:

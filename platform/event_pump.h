@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/input_event.h"
 #include "platform/sdl_handles.h"
 
@@ -33,6 +34,10 @@ public:
     /// Sleeps until any platform event waits (input, a window change, a quit) or the seconds
     /// have passed; true when an event waits. The event stays for poll().
     bool waitForEvent(double seconds);
+    /// Sleeps the seconds on the clock, as a hold that handles nothing; a request to close
+    /// the window (or the process) ends it at once, and stays for poll(). A virtual clock,
+    /// and a browser's, simply sleep.
+    void holdUnlessQuit(Clock& clock, double seconds);
 
     /// The tilt's x in g for this frame; dt eases the arrow-key tilt.
     float tiltX(double dt);
