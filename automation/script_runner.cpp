@@ -1,22 +1,20 @@
 #include "automation/script_runner.h"
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "automation/effects_heard.h"
+#include "automation/frame_figures.h"
 #include "automation/script.h"
 #include "automation/state_dump.h"
 #include "engine/director.h"
 #include "platform/display.h"
 #include "platform/event_pump.h"
 #include "platform/input_event.h"
+#include "platform/peak_memory.h"
 #include "views/ui_alert_view.h"
 #include "views/ui_application.h"
 #include "views/ui_window.h"
@@ -48,9 +46,8 @@ platform::InputEvent lifeCycleEvent(platform::InputEvent::Type type) {
 
 class ScriptRunner final : public views::ApplicationHook {
 public:
-    ScriptRunner(std::optional<Script> script, bool timedemo)
-        : script_(script ? std::move(*script) : Script{}),
-          hasScript_(script.has_value()),
+    ScriptRunner(Script script, bool timedemo)
+        : script_(std::move(script)),
           timedemo_(timedemo),
           wallStart_(std::chrono::steady_clock::now()) {}
 
@@ -71,7 +68,7 @@ public:
             }
         }
         // A headless run ends with its script, as if killed (no terminate, nothing saved).
-        if (hasScript_ && next_ == script_.commands.size() && app.options().headless) {
+        if (next_ == script_.commands.size() && app.options().headless) {
             ended_ = true;
             app.exit(0, false);
         }
@@ -178,23 +175,16 @@ private:
     void printTimedemo(views::UIApplication& app) const {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-        const long long frames = app.frame();
-        const double perFrame = frames > 0 ? 1000.0 / static_cast<double>(frames) : 0.0;
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const std::vector<float>& costs = app.frameCosts();
+        const FrameFigures f = frameFigures(app);
         std::printf(
             "frames=%lld virtual_s=%.3f wall_s=%.3f fps=%.1f update_ms=%.3f render_ms=%.3f "
             "p99_ms=%.3f max_ms=%.3f peak_rss_kb=%ld\n",
-            frames, app.time(), wall, wall > 0 ? static_cast<double>(frames) / wall : 0.0,
-            app.totalUpdateSeconds() * perFrame, app.totalRenderSeconds() * perFrame,
-            frameCostQuantile(costs, 0.99) * 1000, frameCostQuantile(costs, 1.0) * 1000,
-            static_cast<long>(usage.ru_maxrss));
+            f.frames, app.time(), wall, wall > 0 ? static_cast<double>(f.frames) / wall : 0.0,
+            f.updateMs, f.renderMs, f.p99Ms, f.maxMs, platform::peakMemoryKilobytes());
         std::fflush(stdout);
     }
 
     Script script_;
-    bool hasScript_;  // --timedemo alone runs no script and never ends the run
     bool timedemo_;
     std::chrono::steady_clock::time_point wallStart_;
     std::size_t next_ = 0;
@@ -204,22 +194,10 @@ private:
 
 }  // namespace
 
-double frameCostQuantile(std::vector<float> costs, double q) {
-    if (costs.empty())
-        return 0;
-    const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(costs.size())));
-    const std::size_t at = std::clamp<std::size_t>(rank, 1, costs.size()) - 1;
-    std::nth_element(costs.begin(), costs.begin() + static_cast<std::ptrdiff_t>(at), costs.end());
-    return costs[at];
-}
-
 std::unique_ptr<views::ApplicationHook> makeScriptRunner(const platform::LaunchOptions& options,
                                                          std::string* error) {
-    if (!options.script) {
-        if (!options.timedemo)
-            return nullptr;
-        return std::make_unique<ScriptRunner>(std::nullopt, true);
-    }
+    if (!options.script)
+        return nullptr;
     std::optional<Script> script = loadScript(options.script->string(), error);
     if (!script)
         return nullptr;

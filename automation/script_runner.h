@@ -4,20 +4,16 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/launch_options.h"
 #include "views/ui_application.h"
 
 namespace automation {
 
-/// The hook for the launch options: null without --script or --timedemo, or (with error set)
-/// for a bad script.
+/// The hook for the launch options (--timedemo comes only with --script): null without a
+/// script, or (with error set) for a bad one.
 std::unique_ptr<views::ApplicationHook> makeScriptRunner(const platform::LaunchOptions& options,
                                                          std::string* error);
-
-/// The nearest-rank quantile q (0 < q <= 1) of per-frame costs; 0 for none.
-double frameCostQuantile(std::vector<float> costs, double q);
 
 /// Registers the hook factory with the application. Call before UIApplicationMain.
 void installScriptRunner();

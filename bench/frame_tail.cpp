@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "automation/frame_figures.h"
 #include "automation/script_runner.h"
 #include "engine/director.h"
 #include "engine/particle_sun.h"

@@ -307,8 +307,7 @@ int UIApplicationMain(int argc, char** argv, const char* /*principalClassName*/,
         std::printf("vantrel %s\n", platform::kVersion);
         return 0;
     }
-    if (options.headless)
-        options.fixedStep = true;
+    // --headless implies --fixed-step (parseLaunchOptions).
 
     std::string error;
     auto resources = platform::resourcesFolder(options.resources, &error);

@@ -1,14 +1,14 @@
 // What the page's window.vantrel asks the running game (web/page/vantrel.js).
-#include <emscripten.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "automation/effects_heard.h"
+#include "automation/frame_figures.h"
 #include "automation/json_writer.h"
 #include "automation/state_dump.h"
 #include "engine/director.h"
+#include "platform/page_export.h"
 #include "views/ui_application.h"
 
 namespace {
@@ -26,7 +26,7 @@ char* forThePage(const std::string& text) {
 extern "C" {
 
 /// The state dump as JSON, or null before the application exists.
-EMSCRIPTEN_KEEPALIVE char* vantrel_dump() {
+VANTREL_PAGE_EXPORT char* vantrel_dump() {
     if (!views::UIApplication::exists())
         return nullptr;
     // Without a script the page's first question starts the list of effects heard.
@@ -36,17 +36,16 @@ EMSCRIPTEN_KEEPALIVE char* vantrel_dump() {
 }
 
 /// The frame figures so far: frames, and the mean update and render milliseconds a frame.
-EMSCRIPTEN_KEEPALIVE char* vantrel_frame_figures() {
+VANTREL_PAGE_EXPORT char* vantrel_frame_figures() {
     if (!views::UIApplication::exists())
         return nullptr;
-    views::UIApplication& app = views::UIApplication::sharedApplication();
-    const long long frames = app.frame();
-    const double perFrame = frames > 0 ? 1000.0 / static_cast<double>(frames) : 0.0;
+    const automation::FrameFigures figures =
+        automation::frameFigures(views::UIApplication::sharedApplication());
     automation::JsonWriter json;
     json.beginObject();
-    json.member("frames", frames);
-    json.member("update_ms", app.totalUpdateSeconds() * perFrame);
-    json.member("render_ms", app.totalRenderSeconds() * perFrame);
+    json.member("frames", figures.frames);
+    json.member("update_ms", figures.updateMs);
+    json.member("render_ms", figures.renderMs);
     json.endObject();
     return forThePage(json.str());
 }
