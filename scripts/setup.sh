@@ -20,7 +20,7 @@ command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm
 # --------------------------------------------------------------------------------------------
 
 # --- the world board's server (server/, scripts/server.sh) and its PostgreSQL test cluster ---
-packages+=(libcpp-httplib-dev libpqxx-dev libsqlite3-dev libssl-dev postgresql-15 zlib1g-dev)
+packages+=(libcpp-httplib-dev libpqxx-dev libsqlite3-dev libssl-dev postgresql-15 zlib1g-dev openssl)
 # --------------------------------------------------------------------------------------------
 
 missing=()

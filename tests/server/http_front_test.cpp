@@ -165,3 +165,52 @@ TEST_F(HttpFrontTest, TheApiAnswersOverHttpAndItsRefusalsAreJson) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a certificate and its key the same server speaks HTTPS only; a key that does not load
+// stops it before it listens, saying so.
+TEST(HttpFrontTls, ServesHttpsWithItsCertificateAndRefusesABadKey) {
+    platform_test::TempFolder folder;
+    const auto cert = folder / "cert.pem";
+    const auto key = folder / "key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost"
+        " -keyout '" +
+        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a certificate";
+
+    TextRunChecker checker;
+    server::ServerStats stats;
+    auto db = server::openDatabase("sqlite::memory:");
+    server::BoardStore store(*db);
+    server::VerifyPool pool(store, checker, stats, 0, [] { return std::int64_t{0}; });
+    server::ApiLimits limits;
+    limits.log = nullptr;
+    server::Api api(store, pool, checker, stats, limits, server::ApiClock::system());
+
+    server::HttpOptions options;
+    options.port = 0;
+    options.certFile = cert.string();
+    options.keyFile = (folder / "missing.pem").string();
+    std::string error;
+    EXPECT_FALSE(server::HttpFront(api, options).bind(&error));
+    EXPECT_NE(error.find("cannot load the certificate"), std::string::npos) << error;
+
+    options.keyFile = key.string();
+    server::HttpFront front(api, options);
+    ASSERT_TRUE(front.bind(&error)) << error;
+    std::thread serving([&] { front.run(); });
+    httplib::SSLClient tls("127.0.0.1", front.port());
+    tls.enable_server_certificate_verification(false);
+    auto daily = tls.Get("/api/v1/daily");
+    httplib::Client plain("127.0.0.1", front.port());
+    auto refused = plain.Get("/api/v1/daily");
+    front.stop();
+    serving.join();
+    ASSERT_TRUE(daily) << httplib::to_string(daily.error());
+    EXPECT_EQ(daily->status, 200);
+    EXPECT_FALSE(refused && refused->status == 200);
+}
+
+}  // namespace
