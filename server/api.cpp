@@ -278,7 +278,6 @@ ApiResponse Api::submit(const ApiRequest& request) {
         response.headers.emplace_back("Retry-After", "30");
         return response;
     }
-    store_.forgetJob(job);
     if (!outcome->refusal.empty()) {
         if (outcome->refusal == "duplicate") {
             if (const auto existing = store_.runWithDigest(facts.digest)) {

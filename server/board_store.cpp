@@ -16,22 +16,26 @@ constexpr Statement kAddJob{"add_job",
 constexpr Statement kTakeJob{
     "take_job",
     "UPDATE jobs SET state = 'working', taken_at = $1, attempts = attempts + 1 "
-    "WHERE id = (SELECT id FROM jobs WHERE (state = 'pending' OR (state = 'working' AND "
-    "taken_at < $2)) AND attempts < 3 ORDER BY id LIMIT 1 {skip_locked}) "
+    "WHERE id = (SELECT id FROM jobs WHERE state = 'pending' ORDER BY id LIMIT 1 {skip_locked}) "
     "RETURNING id, day, submitted_at, body"};
+constexpr Statement kRequeueJobs{"requeue_jobs",
+                                 "UPDATE jobs SET state = 'pending' WHERE state = 'working' AND "
+                                 "taken_at < $1 AND attempts < 3"};
 constexpr Statement kAddRun{
     "add_run",
     "INSERT INTO runs (digest, name, score, steps, final_hash, seed, sim_version, day, "
     "submitted_at, body) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
     "ON CONFLICT (digest) DO NOTHING RETURNING id"};
-constexpr Statement kEndJob{
-    "end_job", "UPDATE jobs SET state = $2, run_id = $3, refusal = $4, message = $5 WHERE id = $1"};
+// An ended job keeps its outcome for its submitter, not the run's bytes.
+constexpr Statement kEndJob{"end_job",
+                            "UPDATE jobs SET state = $2, run_id = $3, refusal = $4, message = $5, "
+                            "body = $6 WHERE id = $1"};
 constexpr Statement kJobOutcome{"job_outcome",
                                 "SELECT state, run_id, refusal, message FROM jobs WHERE id = $1"};
-constexpr Statement kForgetJob{"forget_job", "DELETE FROM jobs WHERE id = $1"};
 constexpr Statement kSweepJobs{
     "sweep_jobs",
-    "DELETE FROM jobs WHERE submitted_at < $1 AND (state <> 'pending' OR attempts >= 3)"};
+    "DELETE FROM jobs WHERE submitted_at < $1 AND (state IN ('done', 'refused') OR "
+    "(attempts >= 3 AND taken_at < $1))"};
 constexpr Statement kWaitingJobs{"waiting_jobs",
                                  "SELECT COUNT(*) FROM jobs WHERE state = 'pending'"};
 constexpr Statement kRunPlace{"run_place", "SELECT day, score FROM runs WHERE id = $1"};
@@ -113,10 +117,10 @@ std::int64_t BoardStore::addJob(const std::string& digest, const std::string& da
     return id;
 }
 
-std::optional<Job> BoardStore::takeJob(std::int64_t now, std::int64_t staleBefore) {
+std::optional<Job> BoardStore::takeJob(std::int64_t now) {
     std::optional<Job> job;
     database_.transaction([&](Transaction& t) {
-        const auto rows = t.run(kTakeJob, {now, staleBefore});
+        const auto rows = t.run(kTakeJob, {now});
         if (!rows.empty()) {
             const auto& r = rows[0];
             job = Job{r.at(0).integer(), r.at(1).text(), r.at(2).integer(), r.at(3).text()};
@@ -134,11 +138,11 @@ JobOutcome BoardStore::completeJob(std::int64_t jobId, const VerifiedRun& run) {
         if (rows.empty()) {
             outcome = {0, "duplicate", "this run was sent already"};
             t.run(kEndJob, {jobId, std::string("refused"), std::int64_t{0}, outcome.refusal,
-                            outcome.message});
+                            outcome.message, Bytes{}});
         } else {
             outcome.runId = rows[0].at(0).integer();
-            t.run(kEndJob,
-                  {jobId, std::string("done"), outcome.runId, std::string(), std::string()});
+            t.run(kEndJob, {jobId, std::string("done"), outcome.runId, std::string(), std::string(),
+                            Bytes{}});
         }
     });
     return outcome;
@@ -147,7 +151,7 @@ JobOutcome BoardStore::completeJob(std::int64_t jobId, const VerifiedRun& run) {
 void BoardStore::refuseJob(std::int64_t jobId, const std::string& refusal,
                            const std::string& message) {
     database_.transaction([&](Transaction& t) {
-        t.run(kEndJob, {jobId, std::string("refused"), std::int64_t{0}, refusal, message});
+        t.run(kEndJob, {jobId, std::string("refused"), std::int64_t{0}, refusal, message, Bytes{}});
     });
 }
 
@@ -167,8 +171,8 @@ std::optional<JobOutcome> BoardStore::jobOutcome(std::int64_t jobId) {
     return outcome;
 }
 
-void BoardStore::forgetJob(std::int64_t jobId) {
-    database_.transaction([&](Transaction& t) { t.run(kForgetJob, {jobId}); });
+void BoardStore::requeueJobs(std::int64_t takenBefore) {
+    database_.transaction([&](Transaction& t) { t.run(kRequeueJobs, {takenBefore}); });
 }
 
 void BoardStore::sweepJobs(std::int64_t submittedBefore) {

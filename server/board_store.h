@@ -68,9 +68,11 @@ public:
     std::int64_t addJob(const std::string& digest, const std::string& day, std::int64_t submittedAt,
                         const std::string& file);
 
-    /// Takes the oldest job no worker holds (nor has held since staleBefore: a job whose
-    /// worker died is taken again), for this worker alone. Jobs taken three times are left.
-    std::optional<Job> takeJob(std::int64_t now, std::int64_t staleBefore);
+    /// Takes the oldest waiting job, for this worker alone (others pass it by).
+    std::optional<Job> takeJob(std::int64_t now);
+    /// Puts back in the queue the jobs taken before the time and not ended: their worker
+    /// died. A job is taken three times at most.
+    void requeueJobs(std::int64_t takenBefore);
 
     /// Stores the run and ends its job with it, in one transaction. When the same race is
     /// stored already (a copy verified at the same moment), the job is refused as a duplicate
@@ -80,9 +82,8 @@ public:
 
     /// How the job ended, once it has.
     std::optional<JobOutcome> jobOutcome(std::int64_t jobId);
-    /// Removes the job (its outcome has been read).
-    void forgetJob(std::int64_t jobId);
-    /// Removes finished or abandoned jobs submitted before the time: outcomes nobody read.
+    /// Removes the jobs submitted before the time that have ended (their submitters have read
+    /// the outcome or given up) or were given up (taken three times).
     void sweepJobs(std::int64_t submittedBefore);
     std::int64_t waitingJobs();
 

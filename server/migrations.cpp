@@ -42,6 +42,7 @@ CREATE TABLE jobs (
     message TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX jobs_by_state ON jobs (state, id);
+CREATE INDEX jobs_by_time ON jobs (submitted_at);
 )sql",
 };
 

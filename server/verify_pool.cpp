@@ -11,8 +11,8 @@ using namespace std::chrono_literals;
 // A job held this long by a worker that never ended it (its process died) is taken again; the
 // longest run the game accepts verifies in a few seconds.
 constexpr std::int64_t kStaleSeconds = 60;
-// Outcomes nobody came to read are dropped after this.
-constexpr auto kKeepOutcomes = 10min;
+// Outcomes nobody came to read are dropped after this; a submitter waits far less.
+constexpr auto kKeepOutcomes = 1min;
 constexpr auto kPollOthers = 100ms;
 
 }  // namespace
@@ -60,8 +60,7 @@ void VerifyPool::work() {
         for (;;) {
             std::optional<Job> job;
             try {
-                const std::int64_t now = unixNow_();
-                job = store_.takeJob(now, now - kStaleSeconds);
+                job = store_.takeJob(unixNow_());
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "vantrel-server: a worker cannot take jobs: %s\n", e.what());
                 break;
@@ -86,11 +85,14 @@ void VerifyPool::work() {
                               [&](const auto& e) { return now - e.second.second > kKeepOutcomes; });
                 lastSweep_ = now;
                 try {
-                    store_.sweepJobs(unixNow_() - kStaleSeconds * 10);
+                    store_.requeueJobs(unixNow_() - kStaleSeconds);
+                    store_.sweepJobs(unixNow_() - kStaleSeconds);
                 } catch (const std::exception&) {
                 }
             }
-            finished_.notify_all();
+            if (auto waiter = waiting_.find(job->id); waiter != waiting_.end()) {
+                waiter->second->notify_one();
+            }
             if (stopping_) {
                 return;
             }
@@ -130,7 +132,14 @@ std::optional<JobOutcome> VerifyPool::await(std::int64_t jobId, std::chrono::mil
     // This process's workers say when they end a job; one of another process is only seen in
     // the store, looked at every tenth of a second.
     auto nextLook = Clock::now() + (threads_.empty() ? 0ms : kPollOthers);
+    std::condition_variable ended;
     std::unique_lock lock(mutex_);
+    waiting_[jobId] = &ended;
+    struct Leave {
+        std::map<std::int64_t, std::condition_variable*>& waiting;
+        std::int64_t id;
+        ~Leave() { waiting.erase(id); }  // under the lock: it is held whenever this returns
+    } leave{waiting_, jobId};
     for (;;) {
         if (auto found = ended_.find(jobId); found != ended_.end()) {
             JobOutcome outcome = found->second.first;
@@ -140,7 +149,13 @@ std::optional<JobOutcome> VerifyPool::await(std::int64_t jobId, std::chrono::mil
         const auto now = Clock::now();
         if (now >= nextLook) {
             lock.unlock();
-            auto outcome = store_.jobOutcome(jobId);
+            std::optional<JobOutcome> outcome;
+            try {
+                outcome = store_.jobOutcome(jobId);
+            } catch (...) {
+                lock.lock();
+                throw;
+            }
             lock.lock();
             if (outcome) {
                 ended_.erase(jobId);
@@ -151,7 +166,7 @@ std::optional<JobOutcome> VerifyPool::await(std::int64_t jobId, std::chrono::mil
         if (now >= deadline) {
             return std::nullopt;
         }
-        finished_.wait_until(lock, std::min(deadline, nextLook));
+        ended.wait_until(lock, std::min(deadline, nextLook));
     }
 }
 

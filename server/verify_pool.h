@@ -48,8 +48,9 @@ private:
     std::function<std::int64_t()> unixNow_;
 
     std::mutex mutex_;
-    std::condition_variable queued_;    // workers wait here
-    std::condition_variable finished_;  // submitters wait here
+    std::condition_variable queued_;  // workers wait here
+    // Each submitter waits on its own, woken by the worker that ends its job.
+    std::map<std::int64_t, std::condition_variable*> waiting_;
     int wakeups_ = 0;
     bool stopping_ = false;
     // Outcomes of jobs this process's workers ended, until their submitter reads them.

@@ -26,12 +26,11 @@ protected:
                        const std::string& day = "") {
         const std::string digest = "race-" + std::to_string(next_++);
         const auto job = s.addJob(digest, day, 1000, "file of " + name);
-        const auto taken = s.takeJob(1000, 900);
+        const auto taken = s.takeJob(1000);
         EXPECT_TRUE(taken && taken->id == job);
         VerifiedRun run{digest, name, score, 600, "hash", 7, 1, day, 1000, "file of " + name};
         const auto outcome = s.completeJob(job, run);
         EXPECT_TRUE(outcome.refusal.empty()) << outcome.message;
-        s.forgetJob(job);
         return outcome.runId;
     }
 
@@ -113,23 +112,28 @@ TEST_P(BoardStoreTest, JobsAreTakenOnceUntilStaleAndEndOnce) {
     const auto second = s.addJob("b", "2027-01-02", 101, "two");
     EXPECT_EQ(s.waitingJobs(), 2);
 
-    auto job = s.takeJob(200, 140);
+    auto job = s.takeJob(200);
     ASSERT_TRUE(job);
     EXPECT_EQ(job->id, first);
     EXPECT_EQ(job->file, "one");
-    job = s.takeJob(200, 140);
+    job = s.takeJob(200);
     ASSERT_TRUE(job);
     EXPECT_EQ(job->id, second);
     EXPECT_EQ(job->day, "2027-01-02");
-    EXPECT_FALSE(s.takeJob(201, 141));  // both held, neither stale
+    EXPECT_FALSE(s.takeJob(201));  // both held
     EXPECT_EQ(s.waitingJobs(), 0);
+    s.requeueJobs(150);  // neither was taken that long ago
+    EXPECT_FALSE(s.takeJob(202));
 
-    // A worker that died: its job is taken again once stale, up to three takes in all.
-    EXPECT_EQ(s.takeJob(300, 250)->id, first);
-    EXPECT_EQ(s.takeJob(400, 350)->id, first);
-    EXPECT_EQ(s.takeJob(500, 450)->id, second);
-    EXPECT_EQ(s.takeJob(600, 550)->id, second);
-    EXPECT_FALSE(s.takeJob(700, 650));
+    // Their worker died: they are taken again once stale, up to three takes in all.
+    s.requeueJobs(250);
+    EXPECT_EQ(s.takeJob(300)->id, first);
+    EXPECT_EQ(s.takeJob(300)->id, second);
+    s.requeueJobs(350);
+    EXPECT_EQ(s.takeJob(400)->id, first);
+    EXPECT_EQ(s.takeJob(400)->id, second);
+    s.requeueJobs(450);
+    EXPECT_FALSE(s.takeJob(500));
 
     EXPECT_FALSE(s.jobOutcome(first));
     s.refuseJob(first, "edited", "the score is not the replay's");
@@ -142,17 +146,18 @@ TEST_P(BoardStoreTest, JobsAreTakenOnceUntilStaleAndEndOnce) {
     VerifiedRun run{"b", "ann", 10, 60, "h", 1, 1, "", 101, "two"};
     EXPECT_TRUE(s.completeJob(second, run).refusal.empty());
     const auto again = s.addJob("b", "", 102, "two");
-    ASSERT_EQ(s.takeJob(800, 750)->id, again);
+    ASSERT_EQ(s.takeJob(800)->id, again);
     EXPECT_EQ(s.completeJob(again, run).refusal, "duplicate");
     EXPECT_EQ(s.jobOutcome(again)->refusal, "duplicate");
     EXPECT_EQ(s.top("", 10).size(), 1u);
     EXPECT_TRUE(s.runWithDigest("b"));
     EXPECT_FALSE(s.runWithDigest("a"));
 
-    s.forgetJob(again);
-    EXPECT_FALSE(s.jobOutcome(again));
-    s.sweepJobs(1000);  // ended and abandoned jobs go; none is left waiting
+    const auto waiting = s.addJob("c", "", 900, "three");
+    s.sweepJobs(1000);  // ended and abandoned jobs go; a waiting one stays
     EXPECT_FALSE(s.jobOutcome(first));
+    EXPECT_FALSE(s.jobOutcome(again));
+    EXPECT_EQ(s.takeJob(1000)->id, waiting);
 }
 
 // Workers on separate connections (separate processes, on PostgreSQL) share the queue: every
@@ -172,7 +177,7 @@ TEST_P(BoardStoreTest, WorkersOnSeparateConnectionsTakeEachJobOnce) {
         workers.emplace_back([&] {
             auto own = open(1);
             BoardStore mine(*own);
-            while (auto job = mine.takeJob(10, 0)) {
+            while (auto job = mine.takeJob(10)) {
                 std::lock_guard lock(mutex);
                 taken.insert(job->id);
             }
