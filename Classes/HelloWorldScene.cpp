@@ -426,14 +426,29 @@ void HelloWorld::scoreup() {
 bool HelloWorld::keyPressed(platform::Key key) {
     switch (key) {
         case platform::Key::Space:
-            if (isTouchEnabled())
+            if (isTouchEnabled() && !director().isHeldByPlayer())
                 shoot();
+            return true;
+        case platform::Key::P:
+        case platform::Key::Pause:
+            togglePause();
             return true;
         case platform::Key::Escape:
             return true;
         default:
             return engine::Layer::keyPressed(key);
     }
+}
+
+void HelloWorld::togglePause() {
+    Director& d = director();
+    if (d.isHeldByPlayer()) {
+        d.setHeldByPlayer(false);
+        return;
+    }
+    if (!isTouchEnabled() || !balleater)
+        return;
+    d.setHeldByPlayer(true);
 }
 
 // --- timers and delayed calls ----------------------------------------------------------------

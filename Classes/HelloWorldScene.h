@@ -132,9 +132,15 @@ public:
     bool textFieldShouldEndEditing(views::UITextField& field) override;
     bool textFieldShouldReturn(views::UITextField& field) override;
 
-    /// The race's keys: Space fires while the race takes touches, Escape does nothing (the
-    /// dialogues take their own keys before the race sees any).
+    /// The race's keys: Space fires while the race takes touches, P and Pause are the
+    /// player's pause, Escape does nothing (the dialogues take their own keys before the race
+    /// sees any).
     bool keyPressed(platform::Key key) override;
+    /// The player's own pause, and going on from it (P, Pause, or a click while paused): the
+    /// race freezes under the "Paused" overlay, which says how to go on. Only a race under
+    /// way pauses (not the start lights, not a lost race). Focus lost and back leaves it
+    /// paused.
+    void togglePause();
 
     // --- the race's timers and delayed calls -------------------------------------------------
     // Each goes by the name of the operation it calls, and the race knows every such name in

@@ -17,6 +17,10 @@ void HelloWorld::touchesBegan(const std::vector<views::UITouch>&) {}
 void HelloWorld::touchesEnded(const std::vector<views::UITouch>& touches) {
     if (touches.empty())
         return;
+    if (engine::Director::sharedDirector().isHeldByPlayer()) {
+        togglePause();  // a click goes on; it does not fire
+        return;
+    }
     const engine::Size win = winSize();
     const views::UITouch& touch = touches.front();
     const Point p =

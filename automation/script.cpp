@@ -71,6 +71,8 @@ const std::map<std::string_view, platform::Key>& keyNames() {
         {"Space", platform::Key::Space},
         {"Left", platform::Key::Left},
         {"Right", platform::Key::Right},
+        {"P", platform::Key::P},
+        {"Pause", platform::Key::Pause},
         // Beyond the contract's six: what keyboard and gamepad players use in the menus.
         {"Up", platform::Key::Up},
         {"Down", platform::Key::Down},
@@ -173,9 +175,8 @@ std::string parseCommand(std::string_view rest, ScriptCommand& command) {
             const std::string_view keyName = nextWord(rest);
             auto key = keyNames().find(keyName);
             if (key == keyNames().end() || !trim(rest).empty()) {
-                return "key needs one of Return, Backspace, Escape, Space, Left, Right, Up, Down, "
-                       "Tab, "
-                       "ShiftTab, PageUp, PageDown, Home, End, GamepadA, GamepadB";
+                return "key needs one of Return, Backspace, Escape, Space, Left, Right, P, Pause, "
+                       "Up, Down, Tab, ShiftTab, PageUp, PageDown, Home, End, GamepadA, GamepadB";
             }
             command.key = key->second;
             return {};

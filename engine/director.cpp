@@ -90,6 +90,7 @@ Director::~Director() {
     // Then what the nodes used: frames hold textures, the cache holds the rest.
     frames_.reset();
     pausedText_.reset();
+    goOnText_.reset();
     textures_.reset();
     audio_.reset();
 }
@@ -226,7 +227,7 @@ void Director::frameUpdate(double dt) {
             layer->accelerometerDidAccelerate({x, 0, -1});
         }
     }
-    if (paused_)
+    if (isPaused())
         return;
     scheduler_.update(dt);
     actions_.update(dt);
@@ -235,7 +236,7 @@ void Director::frameUpdate(double dt) {
 double Director::secondsUntilNextFrame() const {
     if (next_)
         return 0;
-    if (paused_)
+    if (isPaused())
         return std::numeric_limits<double>::infinity();
     const Layer* layer = runningLayer();
     if (layer && layer->isAccelerometerEnabled() && !tiltAtRest())
@@ -254,27 +255,34 @@ bool Director::tiltAtRest() const {
 }
 
 void Director::frameLoopSlept(double seconds) {
-    if (!paused_)
+    if (!isPaused())
         scheduler_.countIdleTime(seconds);
 }
 
 void Director::frameDidDraw(platform::Renderer& renderer) {
-    if (!paused_)
+    if (!isPaused())
         return;
     renderer.fillRect(makeRect(0, 0, kWinWidth, kWinHeight), {0, 0, 0, 150});
     if (!pausedText_ || pausedTextScale_ != renderer.pixelScale()) {
         pausedTextScale_ = renderer.pixelScale();
         pausedText_ =
             fonts().renderText(renderer, "Paused", "TrebuchetMS-Bold", 34, {255, 214, 98, 255});
+        goOnText_ = fonts().renderText(renderer, "P, Pause or a click goes on", "TrebuchetMS-Bold",
+                                       15, {255, 255, 255, 255});
     }
+    // Across the middle of the screen, its top at y.
+    auto centred = [&](const platform::Texture& text, float y) {
+        const Size size = text.pointSize();
+        renderer.drawTexture(text,
+                             makeRect(0, 0, float(text.pixelWidth()), float(text.pixelHeight())),
+                             makeRect((kWinWidth - size.width) / 2, y, size.width, size.height));
+    };
     if (!pausedText_)
         return;
-    const Size size = pausedText_->pointSize();
-    renderer.drawTexture(
-        *pausedText_,
-        makeRect(0, 0, float(pausedText_->pixelWidth()), float(pausedText_->pixelHeight())),
-        makeRect((kWinWidth - size.width) / 2, (kWinHeight - size.height) / 2, size.width,
-                 size.height));
+    const Size paused = pausedText_->pointSize();
+    centred(*pausedText_, (kWinHeight - paused.height) / 2);
+    if (heldByPlayer_ && goOnText_)
+        centred(*goOnText_, (kWinHeight + paused.height) / 2 + 8);
 }
 
 void Director::dispatchTouches(int phase, const std::vector<views::UITouch>& touches) {

@@ -99,7 +99,13 @@ public:
     /// everything, and a loop on the real clock draws again only for input.
     void pause();
     void resume();
-    bool isPaused() const { return paused_; }
+    /// The player's own pause (a race's pause key): frozen and dimmed as by pause(), with a
+    /// line saying how to go on. It outlasts a pause and resume of the application (focus
+    /// lost and back): only the player ends it.
+    void setHeldByPlayer(bool held) { heldByPlayer_ = held; }
+    bool isHeldByPlayer() const { return heldByPlayer_; }
+    /// Frozen, by the application or by the player.
+    bool isPaused() const { return paused_ || heldByPlayer_; }
     /// Stops the scene and detaches from the frame loop.
     void end();
     /// The next frame's step counts as zero (a clock jump must not reach the animations).
@@ -147,6 +153,7 @@ private:
     std::shared_ptr<Scene> running_;
     std::shared_ptr<Scene> next_;
     bool paused_ = false;
+    bool heldByPlayer_ = false;
     bool nextDeltaZero_ = false;
     bool attached_ = false;
     // The tilt last told to the layer and how many frames it has held: a layer's own
@@ -159,7 +166,8 @@ private:
     std::unique_ptr<SpriteFrameCache> frames_;
     std::unique_ptr<AudioPlayer> audio_;
     std::shared_ptr<platform::Texture> pausedText_;
-    float pausedTextScale_ = 0;  // the pixel scale pausedText_ was rasterised at
+    float pausedTextScale_ = 0;  // the pixel scale pausedText_ and goOnText_ were rasterised at
+    std::shared_ptr<platform::Texture> goOnText_;
     std::uint32_t emitterSeed_ = 0x2545F491u;
 };
 

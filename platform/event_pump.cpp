@@ -97,6 +97,10 @@ Key keyFor(SDL_Keycode sym, Uint16 mod) {
             return Key::End;
         case SDLK_DELETE:
             return Key::Delete;
+        case SDLK_p:
+            return Key::P;
+        case SDLK_PAUSE:
+            return Key::Pause;
         default:
             return Key::None;
     }

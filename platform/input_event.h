@@ -27,6 +27,8 @@ enum class Key {
     Delete,
     GamepadA,  // press the focused control
     GamepadB,  // the screen's OK / back
+    P,         // pause a race, and go on
+    Pause,
 };
 
 struct InputEvent {

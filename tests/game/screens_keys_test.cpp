@@ -131,3 +131,33 @@ TEST(ScreenKeysOnTheBinary, TwoEntersOnTheScoreQuestionPostTheScore) {
 }
 
 }  // namespace
+
+namespace {
+
+// P pauses a race under way and a click goes on without firing; Pause does the same. Focus
+// lost and back leaves the player's pause on, the race frozen where it stopped.
+TEST(ScreenKeysOnTheBinary, PAndPausePauseTheRaceUntilTheyOrAClickGoOn) {
+    GameDir dir;
+    auto run = runGame(dir, openFromMenu(kTapPlay) +
+                                "at 8 key P\nat 8.1 dump paused.json\n"
+                                "at 9 resign-active\nat 9.5 become-active\nat 10 dump back.json\n"
+                                "at 10.1 tap 160 300\nat 10.2 dump click.json\n"
+                                "at 10.3 key Pause\nat 10.4 dump pause.json\n"
+                                "at 10.5 key Pause\nat 11.5 dump on.json\n");
+    ASSERT_EQ(run.status, 0) << testgame::describe(run);
+    const Json paused = dir.dump("paused.json");
+    ASSERT_EQ(paused["scene"].str(), "HelloWorld");
+    EXPECT_TRUE(paused["paused"].boolean());
+    const Json back = dir.dump("back.json");
+    EXPECT_TRUE(back["paused"].boolean()) << "focus back does not end the player's pause";
+    EXPECT_EQ(back["fields"]["score"].number(), paused["fields"]["score"].number());
+    EXPECT_EQ(back["fields"]["locy"].number(), paused["fields"]["locy"].number());
+    const Json click = dir.dump("click.json");
+    EXPECT_FALSE(click["paused"].boolean());
+    EXPECT_EQ(click["fields"]["bulletred"].number(), paused["fields"]["bulletred"].number())
+        << "the click that goes on does not fire";
+    EXPECT_TRUE(dir.dump("pause.json")["paused"].boolean());
+    EXPECT_FALSE(dir.dump("on.json")["paused"].boolean());
+}
+
+}  // namespace
