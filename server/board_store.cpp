@@ -41,15 +41,25 @@ constexpr Statement kWaitingJobs{"waiting_jobs",
 constexpr Statement kRunPlace{"run_place", "SELECT day, score FROM runs WHERE id = $1"};
 constexpr Statement kRunFile{"run_file", "SELECT body FROM runs WHERE id = $1"};
 
+// A run's rank is 1 + the runs of its board with a higher score (equal scores share a rank,
+// listed in the order they came). board_scores keeps how many runs each board has at each
+// score ('' is the all-time board), so a rank costs a sum over the distinct scores above it,
+// not a count of the runs.
+constexpr Statement kCountScore{
+    "count_score",
+    "INSERT INTO board_scores (board, score, runs) VALUES ($1, $2, 1) "
+    "ON CONFLICT (board, score) DO UPDATE SET runs = board_scores.runs + 1"};
+constexpr Statement kRunsAbove{
+    "runs_above",
+    "SELECT COALESCE(SUM(runs), 0) FROM board_scores WHERE board = $1 AND score > $2"};
+
 struct BoardStatements {
-    Statement ahead;  // ($1 score, $2 id): how many runs stand ahead of one
     Statement top;    // ($1 limit)
     Statement above;  // ($1 score, $2 id, $3 limit): the nearest runs ahead, nearest first
     Statement from;   // ($1 score, $2 id, $3 limit): the run and those behind it
 };
 
 const BoardStatements kAllTime{
-    {"all_ahead", "SELECT COUNT(*) FROM runs WHERE score > $1 OR (score = $1 AND id < $2)"},
     {"all_top", "SELECT id, name, score FROM runs ORDER BY score DESC, id LIMIT $1"},
     {"all_above",
      "SELECT id, name, score FROM runs WHERE score > $1 OR (score = $1 AND id < $2) "
@@ -60,8 +70,6 @@ const BoardStatements kAllTime{
 };
 // The same with the day as the last parameter.
 const BoardStatements kDaily{
-    {"day_ahead",
-     "SELECT COUNT(*) FROM runs WHERE day = $3 AND (score > $1 OR (score = $1 AND id < $2))"},
     {"day_top", "SELECT id, name, score FROM runs WHERE day = $2 ORDER BY score DESC, id LIMIT $1"},
     {"day_above",
      "SELECT id, name, score FROM runs WHERE day = $4 AND (score > $1 OR (score = $1 AND id < "
@@ -82,11 +90,25 @@ std::vector<SqlParam> withDay(std::vector<SqlParam> params, const std::string& d
     return params;
 }
 
-std::vector<BoardEntry> entries(const SqlRows& rows, std::int64_t firstRank) {
+std::int64_t rankOf(Transaction& t, const std::string& day, std::int64_t score) {
+    return 1 + t.run(kRunsAbove, {day, score}).at(0).at(0).integer();
+}
+
+// Rows of a board in order, ranked: a row with the score of the one before shares its rank;
+// the first of a listing's scores asks the counts, unless the listing starts at the top.
+std::vector<BoardEntry> ranked(Transaction& t, const std::string& day, const SqlRows& rows,
+                               bool fromTheTop) {
     std::vector<BoardEntry> out;
     out.reserve(rows.size());
     for (const auto& row : rows) {
-        out.push_back({firstRank++, row.at(1).text(), row.at(2).integer(), row.at(0).integer()});
+        BoardEntry e{0, row.at(1).text(), row.at(2).integer(), row.at(0).integer()};
+        if (!out.empty() && out.back().score == e.score) {
+            e.rank = out.back().rank;
+        } else {
+            e.rank =
+                fromTheTop ? static_cast<std::int64_t>(out.size()) + 1 : rankOf(t, day, e.score);
+        }
+        out.push_back(std::move(e));
     }
     return out;
 }
@@ -141,6 +163,10 @@ JobOutcome BoardStore::completeJob(std::int64_t jobId, const VerifiedRun& run) {
                             outcome.message, Bytes{}});
         } else {
             outcome.runId = rows[0].at(0).integer();
+            t.run(kCountScore, {std::string(), run.score});
+            if (!run.day.empty()) {
+                t.run(kCountScore, {run.day, run.score});
+            }
             t.run(kEndJob, {jobId, std::string("done"), outcome.runId, std::string(), std::string(),
                             Bytes{}});
         }
@@ -190,15 +216,11 @@ std::optional<RunPlace> BoardStore::place(std::int64_t runId) {
     std::optional<RunPlace> place;
     database_.transaction([&](Transaction& t) {
         const auto rows = t.run(kRunPlace, {runId});
-        if (rows.empty()) {
-            return;
+        if (!rows.empty()) {
+            const std::string& day = rows[0].at(0).text();
+            const std::int64_t score = rows[0].at(1).integer();
+            place = RunPlace{day, score, rankOf(t, day, score)};
         }
-        RunPlace p{rows[0].at(0).text(), rows[0].at(1).integer(), 0};
-        p.rank = 1 + t.run(statementsFor(p.day).ahead, withDay({p.score, runId}, p.day))
-                         .at(0)
-                         .at(0)
-                         .integer();
-        place = p;
     });
     return place;
 }
@@ -206,7 +228,7 @@ std::optional<RunPlace> BoardStore::place(std::int64_t runId) {
 std::vector<BoardEntry> BoardStore::top(const std::string& day, std::int64_t limit) {
     std::vector<BoardEntry> out;
     database_.transaction([&](Transaction& t) {
-        out = entries(t.run(statementsFor(day).top, withDay({limit}, day)), 1);
+        out = ranked(t, day, t.run(statementsFor(day).top, withDay({limit}, day)), true);
     });
     return out;
 }
@@ -221,19 +243,17 @@ std::vector<BoardEntry> BoardStore::around(const std::string& day, std::int64_t 
         }
         const std::int64_t score = found[0].at(1).integer();
         const auto& s = statementsFor(day);
-        const std::int64_t ahead =
-            t.run(s.ahead, withDay({score, runId}, day)).at(0).at(0).integer();
         // Half the rows above the run, the rest from it down; at an end of the board the
         // unused rows go to the other side.
         auto below = t.run(s.from, withDay({score, runId, limit}, day));
         const std::int64_t belowRows = static_cast<std::int64_t>(below.size());
         const std::int64_t aboveRows = limit - std::min(belowRows, limit - (limit - 1) / 2);
         auto rows = t.run(s.above, withDay({score, runId, aboveRows}, day));
+        const bool fromTheTop = static_cast<std::int64_t>(rows.size()) < aboveRows;
         std::reverse(rows.begin(), rows.end());
-        const std::int64_t firstRank = ahead + 1 - static_cast<std::int64_t>(rows.size());
         below.resize(std::min(below.size(), static_cast<std::size_t>(limit) - rows.size()));
         rows.insert(rows.end(), below.begin(), below.end());
-        out = entries(rows, firstRank);
+        out = ranked(t, day, rows, fromTheTop);
     });
     return out;
 }

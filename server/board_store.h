@@ -42,6 +42,7 @@ struct JobOutcome {
     std::string message;
 };
 
+/// A row of a board. Equal scores share a rank (1, 2, 2, 4), listed in the order they came.
 struct BoardEntry {
     std::int64_t rank = 0;
     std::string name;

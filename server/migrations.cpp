@@ -43,6 +43,12 @@ CREATE TABLE jobs (
 );
 CREATE INDEX jobs_by_state ON jobs (state, id);
 CREATE INDEX jobs_by_time ON jobs (submitted_at);
+CREATE TABLE board_scores (
+    board TEXT NOT NULL,
+    score BIGINT NOT NULL,
+    runs BIGINT NOT NULL,
+    PRIMARY KEY (board, score)
+);
 )sql",
 };
 

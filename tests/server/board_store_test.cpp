@@ -1,4 +1,4 @@
-// The board's records on both backends: boards ordered by score with ties to the first, ranks
+// The board's records on both backends: boards ordered by score, equal scores sharing a rank,
 // and the rows around a run, the job queue shared by workers, the schema's migrations.
 
 #include "server/board_store.h"
@@ -45,7 +45,7 @@ protected:
     int next_ = 0;
 };
 
-TEST_P(BoardStoreTest, BoardsRankByScoreWithTiesToTheFirstAndKeepDaysApart) {
+TEST_P(BoardStoreTest, BoardsRankByScoreWithTiesSharingARankAndKeepDaysApart) {
     auto db = open();
     BoardStore s(*db);
     const auto ann = store(s, "ann", 500);
@@ -55,14 +55,17 @@ TEST_P(BoardStoreTest, BoardsRankByScoreWithTiesToTheFirstAndKeepDaysApart) {
     const auto eve = store(s, "eve", 700, "2027-01-02");
     store(s, "fay", 999, "2027-01-03");
 
+    // Equal scores share a rank, listed in the order they came.
     EXPECT_EQ(names(s.top("", 10)),
-              (std::vector<std::string>{"1:fay", "2:bob", "3:eve", "4:ann", "5:cy", "6:dee"}));
+              (std::vector<std::string>{"1:fay", "2:bob", "3:eve", "4:ann", "4:cy", "6:dee"}));
+    EXPECT_EQ(names(s.around("", cy, 3)), (std::vector<std::string>{"4:ann", "4:cy", "6:dee"}));
+    EXPECT_EQ(names(s.around("", ann, 1)), (std::vector<std::string>{"4:ann"}));
     EXPECT_EQ(names(s.top("", 2)), (std::vector<std::string>{"1:fay", "2:bob"}));
     EXPECT_EQ(names(s.top("2027-01-02", 10)), (std::vector<std::string>{"1:eve", "2:dee"}));
     EXPECT_TRUE(s.top("2027-01-04", 10).empty());
 
     // A daily run ranks on its day's board; a run of any other seed on the all-time board.
-    EXPECT_EQ(s.place(cy)->rank, 5);
+    EXPECT_EQ(s.place(cy)->rank, 4);
     EXPECT_EQ(s.place(ann)->rank, 4);
     EXPECT_EQ(s.place(dee)->rank, 2);
     EXPECT_EQ(s.place(dee)->day, "2027-01-02");
