@@ -358,7 +358,10 @@ void SettingsStore::retrySave() {
 }
 
 void SettingsStore::saveBeforeExit() {
-    if (write(kExitLockWait) != Saved::Pending)
+    // With nothing changed, the save only brings the file into the game's form: not worth a
+    // wait for another copy's lock.
+    const bool changed = hasUnsavedChanges();
+    if (write(changed ? kExitLockWait : 0) != Saved::Pending || !changed)
         return;
     std::fprintf(stderr,
                  "vantrel: could not save the settings and scores: another copy of the game has "

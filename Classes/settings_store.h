@@ -77,8 +77,8 @@ public:
     bool hasUnsavedChanges() const;
     /// Saves when there is something to save.
     void saveChanges();
-    /// A save that waits for its lock (kExitLockWait), for the end of the game; says so when
-    /// the changes are lost.
+    /// The save at the end of the game: it waits for the lock (kExitLockWait) when this copy
+    /// has changes, and says so when they are lost.
     void saveBeforeExit();
     /// Whether a save is waiting for another copy to release the folder's lock.
     bool savePending() const { return savePending_; }
