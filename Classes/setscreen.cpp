@@ -7,10 +7,12 @@
 #include "views/ui_color.h"
 #include "views/ui_image.h"
 #include "views/ui_image_view.h"
+#include "views/ui_label.h"
 
 namespace {
 
 constexpr const char* kTrack = "game+menu.mp3";
+constexpr const char* kNoSoundDevice = "No sound device: the game is silent";
 
 engine::AudioPlayer& audio() {
     return engine::Director::sharedDirector().audioPlayer();
@@ -76,6 +78,18 @@ bool setscreen::init() {
               btnVolumeOn, btnVolumeOnImage, "sound", sound);
     addSwitch({{25, 250}, {229, 29}}, {{260, 249}, {32, 32}}, &setscreen::actionOfVibrateButton,
               btnVibrateOn, btnVibrateOnImage, "vibration", vibration);
+    // Without a sound device the switch still shows (and keeps) what is stored, and this says
+    // why nothing is heard.
+    if (!audio().deviceOpen()) {
+        // On the "Sound" heading's line, to its right.
+        auto sign = views::UILabel::create({{70, 88}, {230, 16}});
+        sign->setTextAlignment(views::UITextAlignment::Right);
+        sign->setBackgroundColor(views::UIColor::clearColor());
+        sign->setTextColor(views::UIColor::colorWithRGBA(1, 214 / 255.f, 98 / 255.f, 1));
+        sign->setFont(views::UIFont::boldSystemFontOfSize(11));
+        sign->setText(kNoSoundDevice);
+        myview->addSubview(sign);
+    }
 
     myview->addSubview(customButton({{123, 315}, {74, 27}}, "ok_button.png",
                                     [this](views::UIControl* sender) { btnOkTapped(sender); }));

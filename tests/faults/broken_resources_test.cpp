@@ -225,3 +225,31 @@ TEST(NoAudioDevice, GameRunsSilentWithTheSameState) {
     EXPECT_EQ(audio["music"].str(), "game+menu.mp3");
     EXPECT_TRUE(audio["musicPlaying"].boolean());
 }
+
+// Settings says there is no sound device, beside a sound switch that still shows (and keeps)
+// what is stored.
+TEST(NoAudioDevice, SettingsSaysSoAndKeepsTheStoredSwitch) {
+    testgame::GameDir dir;
+    std::vector<std::string> args = faults::standardArgs(dir);
+    args.erase(args.begin());  // not --headless
+    args.insert(args.begin(), "--fixed-step");
+    faults::FaultRun run = faults::runFaulty(
+        dir, "at 2.5 tap 129 240\nafter 0.3 dump settings.json\nafter 0.1 terminate\n",
+        faults::FaultOptions()
+            .withEnv({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "nonexistent"}})
+            .withArgs(args));
+    ASSERT_EQ(run.status, 0);
+    const testjson::Json state = dir.dump("settings.json");
+    ASSERT_EQ(state["scene"].str(), "setscreen");
+    std::vector<std::string> texts;
+    std::function<void(const testjson::Json&)> walk = [&](const testjson::Json& views) {
+        for (const testjson::Json& v : views.items()) {
+            if (v["class"].str() == "UILabel")
+                texts.push_back(v["text"].str());
+            walk(v["children"]);
+        }
+    };
+    walk(state["views"]);
+    EXPECT_EQ(texts, std::vector<std::string>{"No sound device: the game is silent"});
+    EXPECT_EQ(state["store"]["sswitch"].str(), "YES");
+}
