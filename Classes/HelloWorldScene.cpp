@@ -436,7 +436,7 @@ bool HelloWorld::keyPressed(platform::Key key) {
         case platform::Key::Escape:
             return true;
         default:
-            return engine::Layer::keyPressed(key);
+            return view_screen::keyPressed(key);
     }
 }
 

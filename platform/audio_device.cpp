@@ -69,6 +69,7 @@ AudioDevice::AudioDevice() {
         return;
     }
     std::vector<std::string> available;
+    available.reserve(static_cast<std::size_t>(std::max(0, SDL_GetNumAudioDrivers())));
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
         available.emplace_back(SDL_GetAudioDriver(i));
     for (const std::string& driver : driversToTry(available, hasSoundHardware())) {

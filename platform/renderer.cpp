@@ -468,7 +468,7 @@ void Renderer::drawGlows(std::vector<Glow> glows) {
                 const float k = glowFalloff(std::sqrt(dx * dx + dy * dy));
                 // RGBA32: bytes R, G, B, A in memory.
                 const std::uint8_t bytes[4] = {255, 255, 255, std::uint8_t(std::lround(k * 255))};
-                std::memcpy(&disc[std::size_t(y * kSide + x)], bytes, 4);
+                std::memcpy(&disc[std::size_t(y) * kSide + std::size_t(x)], bytes, 4);
             }
         }
         glowDisc_ = createTexture(disc.data(), kSide, kSide, {kSide, kSide});

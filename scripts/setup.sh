@@ -8,7 +8,7 @@ packages=(
   libplist-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-liberation fonts-dejavu-core fonts-open-sans fonts-comic-neue
-  clang clang-format libclang-rt-14-dev
+  clang clang-format clang-tidy libclang-rt-14-dev
   python3 dpkg-dev file lintian desktop-file-utils appstream man-db
   xvfb xdotool openbox
 )

@@ -68,6 +68,12 @@ passed=$((passed + $(grep -c '^ok ' "$root/build/portable-glow.log")))
 
 "$root/scripts/check-layers.sh"
 "$root/scripts/check-format.sh"
+# clang-tidy, the checks of .clang-tidy, over the game's own sources with the normal build's
+# compile commands (about a minute on two cores); any finding fails.
+echo "== clang-tidy"
+run-clang-tidy -quiet -j"$jobs" -p "$root/build/test" \
+  "$root/(Classes|engine|views|platform|automation)/.*\.cpp|$root/main\.cpp" \
+  >"$root/build/clang-tidy.log" 2>&1 || { grep -A3 'error:' "$root/build/clang-tidy.log"; exit 1; }
 
 # ---- Debian package: builds build/vantrel_<version>_amd64.deb, runs lintian,
 # desktop-file-validate, appstreamcli and man on it, and plays the unpacked game headless.

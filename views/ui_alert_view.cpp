@@ -65,7 +65,10 @@ std::vector<std::string> wrapLines(const std::string& text, const UIFont& font, 
             if (sp == std::string::npos)
                 sp = piece.size();
             const std::string word = piece.substr(i, sp - i);
-            const std::string candidate = line.empty() ? word : line + " " + word;
+            std::string candidate = line;
+            if (!candidate.empty())
+                candidate += ' ';
+            candidate += word;
             if (!line.empty() && textWidth(candidate, font) > width) {
                 lines.push_back(line);
                 line = word;
