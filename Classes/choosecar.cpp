@@ -21,7 +21,7 @@ bool choosecar::init() {
     attachViews();
     arrCar = {"Red_car.png", "Green_car.png", "Yellow_car.png"};
 
-    myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
+    myview->addSubview(views::UIImageView::create(platform::kScreenBounds,
                                                   views::UIImage::imageNamed("menu_blank.png")));
     myview->addSubview(views::UIImageView::create({{10, 145}, {300, 190}},
                                                   views::UIImage::imageNamed("car_stage.png")));

@@ -6,23 +6,24 @@
 
 bool info_screen::initWithLayout(const InfoPageLayout& layout) {
     attachViews();
-    myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
+    myview->addSubview(views::UIImageView::create(platform::kScreenBounds,
                                                   views::UIImage::imageNamed("menu_blank.png")));
     if (!layout.backdrop.empty()) {
-        myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
+        myview->addSubview(views::UIImageView::create(platform::kScreenBounds,
                                                       views::UIImage::imageNamed(layout.backdrop)));
     }
-    myview->addSubview(
-        views::UIImageView::create({{0, 5}, {320, 40}}, views::UIImage::imageNamed(layout.title)));
+    myview->addSubview(views::UIImageView::create({{0, 5}, {platform::kScreenWidth, 40}},
+                                                  views::UIImage::imageNamed(layout.title)));
 
-    auto scrollArea = views::UIScrollView::create({{0, 50}, {320, 393}});
-    scrollArea->setContentSize({320, layout.contentHeight});
+    auto scrollArea = views::UIScrollView::create({{0, 50}, {platform::kScreenWidth, 393}});
+    scrollArea->setContentSize({platform::kScreenWidth, layout.contentHeight});
     scrollArea->setScrollEnabled(true);
     scrollArea->setShowsHorizontalScrollIndicator(false);
     scrollArea->setShowsVerticalScrollIndicator(true);
     myview->addSubview(scrollArea);
-    scrollArea->addSubview(views::UIImageView::create({{0, 5}, {320, layout.contentHeight}},
-                                                      views::UIImage::imageNamed(layout.page)));
+    scrollArea->addSubview(
+        views::UIImageView::create({{0, 5}, {platform::kScreenWidth, layout.contentHeight}},
+                                   views::UIImage::imageNamed(layout.page)));
 
     myview->addSubview(customButton({{123, 448}, {74, 27}}, "ok_button.png",
                                     [this](views::UIControl* sender) { button3Tapped(sender); }));

@@ -37,7 +37,7 @@ std::shared_ptr<engine::Scene> score_screen::scene() {
 
 bool score_screen::init() {
     attachViews();
-    myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
+    myview->addSubview(views::UIImageView::create(platform::kScreenBounds,
                                                   views::UIImage::imageNamed("socrebg4.png")));
     myview->addSubview(customButton({{1.5f, 420}, {74, 27}}, "ok_button.png",
                                     [this](views::UIControl* sender) { button3Tapped(sender); }));

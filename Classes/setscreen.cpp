@@ -26,7 +26,7 @@ std::shared_ptr<engine::Scene> setscreen::scene() {
 
 bool setscreen::init() {
     attachViews();
-    myview->addSubview(views::UIImageView::create({{0, 0}, {320, 480}},
+    myview->addSubview(views::UIImageView::create(platform::kScreenBounds,
                                                   views::UIImage::imageNamed("setting_bg.png")));
 
     const std::optional<bool> sound =

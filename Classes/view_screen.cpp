@@ -31,7 +31,7 @@ std::shared_ptr<views::UIButton> view_screen::customButton(
 
 void view_screen::attachViews() {
     app = vantrelAppDelegate::shared();
-    myview = views::UIView::create({{0, 0}, {320, 480}});
+    myview = views::UIView::create(platform::kScreenBounds);
     if (views::UIView* glView = engine::Director::sharedDirector().openGLView())
         glView->addSubview(myview);
 }
