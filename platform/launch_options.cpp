@@ -9,7 +9,7 @@ namespace {
 
 bool takesValue(std::string_view flag) {
     return flag == "--data-dir" || flag == "--resources" || flag == "--seed" ||
-           flag == "--script" || flag == "--scale";
+           flag == "--script" || flag == "--scale" || flag == "--server";
 }
 
 bool isSwitch(std::string_view flag) {
@@ -83,6 +83,13 @@ ParseResult parseLaunchOptions(int argc, const char* const* argv) {
             options.resources = std::filesystem::path(*value);
         } else if (flag == "--script") {
             options.script = std::filesystem::path(*value);
+        } else if (flag == "--server") {
+            if (!(value->starts_with("http://") || value->starts_with("https://")) ||
+                value->find_first_of(" \t\r\n") != std::string_view::npos) {
+                return fail("--server " + std::string(*value) +
+                            ": must be an address such as http://127.0.0.1:8080");
+            }
+            options.server = std::string(*value);
         } else if (flag == "--seed") {
             const auto seed = parseUnsigned<std::uint32_t>(*value);
             if (!seed) {
@@ -111,7 +118,7 @@ ParseResult parseLaunchOptions(int argc, const char* const* argv) {
 std::string launchUsage() {
     return "usage: vantrel [--headless] [--fixed-step] [--data-dir DIR] [--resources DIR]\n"
            "               [--seed N] [--script FILE] [--timedemo] [--scale N] [--fullscreen]\n"
-           "               [--help] [--version]\n"
+           "               [--server URL] [--help] [--version]\n"
            "\n"
            "  --headless       no window and no sound: draw offscreen at 320x480 (implies\n"
            "                   --fixed-step)\n"
@@ -123,6 +130,8 @@ std::string launchUsage() {
            "  --timedemo       with --script: print frame figures at exit\n"
            "  --scale N        window size: N times 320x480 (1 to 8)\n"
            "  --fullscreen     start in full screen (F11 or Alt+Enter toggles it)\n"
+           "  --server URL     the world board's server (http://host:port), kept for later\n"
+           "                   runs; scores go there only while \"World board\" is on\n"
            "  --help           show this text and exit\n"
            "  --version        show the version and exit\n"
            "\n"

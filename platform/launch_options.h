@@ -15,6 +15,8 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> resources;
     std::optional<std::uint32_t> seed;
     std::optional<std::filesystem::path> script;
+    /// The world board's server ("http://host:port"), for this run and remembered after it.
+    std::optional<std::string> server;
     bool timedemo = false;
     int scale = 0;  // 0: remembered or default (x2)
     bool fullscreen = false;

@@ -26,4 +26,34 @@ mergeInto(LibraryManager.library, {
     var page = Module.vantrelPage;
     return page && page.storeNow() ? 0 : 1;
   },
+  // A request of platform/web/http_client.cpp: the browser's fetch, its answer handed back
+  // to the game between frames (status 0 and the reason when none came).
+  vantrel_js_http: function (id, post, url, body, bodyLength, contentType) {
+    var address = UTF8ToString(url);
+    var init = { method: post ? 'POST' : 'GET', cache: 'no-store' };
+    if (post) {
+      init.body = HEAPU8.slice(body, body + bodyLength);
+      init.headers = { 'Content-Type': UTF8ToString(contentType) };
+    }
+    var controller = typeof AbortController === 'function' ? new AbortController() : null;
+    var timer = null;
+    if (controller) {
+      init.signal = controller.signal;
+      timer = setTimeout(function () { controller.abort(); }, 20000);
+    }
+    var answer = function (status, bytes) {
+      if (timer !== null) clearTimeout(timer);
+      if (!Module.calledRun || !Module._vantrel_http_answer) return;
+      var buffer = Module._vantrel_http_buffer(bytes.length);
+      HEAPU8.set(bytes, buffer);
+      Module._vantrel_http_answer(id, status, buffer, bytes.length);
+    };
+    fetch(address, init).then(function (response) {
+      return response.arrayBuffer().then(function (data) {
+        answer(response.status, new Uint8Array(data));
+      });
+    }).catch(function (error) {
+      answer(0, new TextEncoder().encode(String(error && error.message || error)));
+    });
+  },
 });

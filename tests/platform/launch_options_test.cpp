@@ -25,9 +25,10 @@ TEST(LaunchOptions, NoFlagsGivesTheDefaults) {
 }
 
 TEST(LaunchOptions, EveryFlagInBothSpellings) {
-    const auto result = parse({"--headless", "--data-dir", "/tmp/d", "--resources=/r", "--seed",
-                               "4294967295", "--script=s.txt", "--timedemo", "--scale", "3",
-                               "--fullscreen", "--help", "--version"});
+    const auto result =
+        parse({"--headless", "--data-dir", "/tmp/d", "--resources=/r", "--seed", "4294967295",
+               "--script=s.txt", "--timedemo", "--scale", "3", "--fullscreen", "--help",
+               "--version", "--server", "http://127.0.0.1:9000"});
     ASSERT_TRUE(result.options) << result.error;
     const auto& o = *result.options;
     EXPECT_TRUE(o.headless);
@@ -41,6 +42,7 @@ TEST(LaunchOptions, EveryFlagInBothSpellings) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_TRUE(o.help);
     EXPECT_TRUE(o.version);
+    EXPECT_EQ(o.server, "http://127.0.0.1:9000");
 
     const auto fixed = parse({"--fixed-step", "--seed=0", "--scale=8"});
     ASSERT_TRUE(fixed.options) << fixed.error;
@@ -76,14 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--headless=yes"}, "--headless"},
                       BadLine{{"-headless"}, "-headless"}, BadLine{{"--seed"}, "--seed"},
                       BadLine{{"--seed", "many"}, "--seed"}, BadLine{{"--scale", "x"}, "--scale"},
-                      BadLine{{"--scale", "99"}, "--scale"},
-                      BadLine{{"--data-dir"}, "--data-dir"}));
+                      BadLine{{"--scale", "99"}, "--scale"}, BadLine{{"--data-dir"}, "--data-dir"},
+                      BadLine{{"--server", "127.0.0.1:8080"}, "--server"},
+                      BadLine{{"--server=ftp://host"}, "--server"},
+                      BadLine{{"--server", "http://a b"}, "--server"}));
 
 TEST(LaunchOptions, UsageListsEveryFlag) {
     const std::string usage = platform::launchUsage();
     for (const char* flag :
          {"--headless", "--fixed-step", "--data-dir", "--resources", "--seed", "--script",
-          "--timedemo", "--scale", "--fullscreen", "--help", "--version"}) {
+          "--timedemo", "--scale", "--fullscreen", "--server", "--help", "--version"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
