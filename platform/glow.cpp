@@ -9,7 +9,8 @@
 //      4.1 a light on its rows of nodes       4.3 nodes to lanes
 //      4.2 a coarse row onto fine columns     4.4 a row of cells onto its pixels
 //   5. Lights onto the grid: each light, and the coarse grid blended onto the fine one
-//   6. The pass: the burst's extent, its grid, the nodes as lanes, the bright runs, the pixels
+//   6. The pass: the burst's extent, its lights summed, the nodes as lanes, the bright runs of
+//      each row of cells, their pixels
 
 #include "platform/glow.h"
 
@@ -21,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "platform/glow_kernels.h"
 
@@ -243,6 +245,125 @@ void composeGlows(SDL_Surface& target, const std::vector<Glow>& glows, const SDL
 
 // ---- 6. The pass ----------------------------------------------------------------------------
 
+namespace {
+
+bool shows(const Glow& g) {
+    return g.diameter > 0 && g.colour.a != 0;
+}
+
+/// Where the burst lands: the pixels [x0, x1) x [y0, y1) its lights reach inside the clip,
+/// the grid's step in pixels (node (i, j) stands at the centre of pixel (x0 + i step,
+/// y0 + j step)) and its size, one more node than the pixels need on each axis for the
+/// interpolation at the far edge.
+struct Extent {
+    int x0, y0, x1, y1;
+    int step, gw, gh;
+};
+
+/// The burst's extent, or nothing when no light of it shows inside the clip.
+std::optional<Extent> burstExtent(const std::vector<Glow>& glows, const SDL_Rect& clip) {
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    float biggest = 0;
+    for (const Glow& g : glows) {
+        if (!shows(g))
+            continue;
+        const float r = g.diameter / 2;
+        minX = std::min(minX, g.centre.x - r);
+        maxX = std::max(maxX, g.centre.x + r);
+        minY = std::min(minY, g.centre.y - r);
+        maxY = std::max(maxY, g.centre.y + r);
+        biggest = std::max(biggest, g.diameter);
+    }
+    if (biggest <= 0)
+        return std::nullopt;
+    Extent e{};
+    e.x0 = std::max(clip.x, static_cast<int>(std::floor(minX)));
+    e.x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(maxX)));
+    e.y0 = std::max(clip.y, static_cast<int>(std::floor(minY)));
+    e.y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(maxY)));
+    if (e.x0 >= e.x1 || e.y0 >= e.y1)
+        return std::nullopt;
+    e.step = std::clamp(static_cast<int>(biggest / kNodesPerBiggestLight), 1, kCoarsestStep);
+    e.gw = (e.x1 - 1 - e.x0) / e.step + 2;
+    e.gh = (e.y1 - 1 - e.y0) / e.step + 2;
+    return e;
+}
+
+/// Sums every light of the burst on the grid: the smallest land whole on the nodes around
+/// their centres, the biggest go on a grid twice as coarse that is then blended in.
+void sumLights(const GlowKernels& kernels, const std::vector<Glow>& glows, const Extent& e,
+               LightGrid& grid) {
+    LightGrid coarse(0, 0);
+    float left = std::numeric_limits<float>::max(), top = left;
+    float right = std::numeric_limits<float>::lowest(), bottom = right;
+    const float fstep = static_cast<float>(e.step);
+    for (const Glow& g : glows) {
+        if (!shows(g))
+            continue;
+        const float strength = g.colour.a / 255.0f;
+        const float colour[3] = {g.colour.r * strength, g.colour.g * strength,
+                                 g.colour.b * strength};
+        const float gx = (g.centre.x - 0.5f - e.x0) / fstep;
+        const float gy = (g.centre.y - 0.5f - e.y0) / fstep;
+        const float radius = g.diameter / 2 / fstep;  // in nodes
+        if (radius < kSmallestSampledRadius) {
+            // Its whole light, spread over the four nodes around it (each node stands for a
+            // cell of step x step pixels).
+            const float light = kFalloffIntegral * radius * radius;
+            const int i = floorToInt(gx), j = floorToInt(gy);
+            const float fx = gx - i, fy = gy - j;
+            const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            for (int k = 0; k < 4; ++k) {
+                const int ni = i + (k & 1), nj = j + (k >> 1);
+                if (ni < 0 || nj < 0 || ni >= e.gw || nj >= e.gh)
+                    continue;
+                for (int c = 0; c < 3; ++c) *grid.at(c, ni, nj) += colour[c] * (light * w[k]);
+            }
+        } else if (radius >= kCoarseRadius) {
+            if (coarse.planes.empty())
+                coarse = LightGrid((e.gw - 1) / 2 + 4, (e.gh - 1) / 2 + 4);
+            addLight(kernels, coarse, gx / 2 + 1, gy / 2 + 1, radius / 2, colour);
+            left = std::min(left, gx - radius);
+            right = std::max(right, gx + radius);
+            top = std::min(top, gy - radius);
+            bottom = std::max(bottom, gy + radius);
+        } else {
+            addLight(kernels, grid, gx, gy, radius, colour);
+        }
+    }
+    if (!coarse.planes.empty()) {
+        // The blend reaches three fine nodes past the last coarse node with light.
+        auto fineIndex = [](float v, int last) { return std::clamp(floorToInt(v), 0, last); };
+        addCoarse(kernels, grid, coarse, fineIndex(left - 3, e.gw - 1),
+                  fineIndex(right + 4, e.gw - 1), fineIndex(top - 3, e.gh - 1),
+                  fineIndex(bottom + 4, e.gh - 1));
+    }
+}
+
+/// The runs of pixels [start, end) of a cell row that touch a cell bright at a corner (b0 and
+/// b1: the bright nodes of the rows above and below), widened to whole blocks of four pixels
+/// and merged where they meet. lit is scratch of gw nodes.
+void brightRuns(const std::uint8_t* b0, const std::uint8_t* b1, const Extent& e, int width,
+                std::vector<std::uint8_t>& lit, std::vector<int>& runs) {
+    runs.clear();
+    for (int i = 0; i < e.gw; ++i) lit[i] = b0[i] | b1[i];
+    for (int i = 0; i + 1 < e.gw; ++i) {
+        if (!(lit[i] | lit[i + 1]))
+            continue;
+        const int runFrom = i;
+        while (i + 2 < e.gw && (lit[i + 1] | lit[i + 2])) ++i;
+        const int start = runFrom * e.step / 4 * 4;
+        const int end = std::min(((i + 1) * e.step + 3) / 4 * 4, width);
+        if (!runs.empty() && start <= runs.back())
+            runs.back() = end;
+        else
+            runs.insert(runs.end(), {start, end});
+    }
+}
+
+}  // namespace
+
 void composeGlowsWith(const GlowKernels& kernels, SDL_Surface& target,
                       const std::vector<Glow>& glows, const SDL_Rect& clipIn) {
     // Four bytes a pixel, each colour a whole byte of it (every 8888 format).
@@ -254,98 +375,27 @@ void composeGlowsWith(const GlowKernels& kernels, SDL_Surface& target,
     SDL_Rect clip;
     if (SDL_IntersectRect(&clipIn, &bounds, &clip) != SDL_TRUE)
         return;
-
-    // The burst's extent in pixels and its biggest light.
-    float minX = std::numeric_limits<float>::max(), minY = minX;
-    float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
-    float biggest = 0;
-    for (const Glow& g : glows) {
-        if (!(g.diameter > 0) || g.colour.a == 0)
-            continue;
-        const float r = g.diameter / 2;
-        minX = std::min(minX, g.centre.x - r);
-        maxX = std::max(maxX, g.centre.x + r);
-        minY = std::min(minY, g.centre.y - r);
-        maxY = std::max(maxY, g.centre.y + r);
-        biggest = std::max(biggest, g.diameter);
-    }
-    if (biggest <= 0)
+    const std::optional<Extent> extent = burstExtent(glows, clip);
+    if (!extent)
         return;
-    const int x0 = std::max(clip.x, static_cast<int>(std::floor(minX)));
-    const int x1 = std::min(clip.x + clip.w, static_cast<int>(std::ceil(maxX)));
-    const int y0 = std::max(clip.y, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(maxY)));
-    if (x0 >= x1 || y0 >= y1)
-        return;
-
-    // Node (i, j) stands at the centre of pixel (x0 + i step, y0 + j step); one more node
-    // than the pixels need on each axis, for the interpolation at the far edge.
-    const int step =
-        std::clamp(static_cast<int>(biggest / kNodesPerBiggestLight), 1, kCoarsestStep);
-    const int gw = (x1 - 1 - x0) / step + 2;
-    const int gh = (y1 - 1 - y0) / step + 2;
-    LightGrid grid(gw, gh);
-    LightGrid coarse(0, 0);
-    float left = std::numeric_limits<float>::max(), top = left;
-    float right = std::numeric_limits<float>::lowest(), bottom = right;
-    const float fstep = static_cast<float>(step);
-    for (const Glow& g : glows) {
-        if (!(g.diameter > 0) || g.colour.a == 0)
-            continue;
-        const float strength = g.colour.a / 255.0f;
-        const float colour[3] = {g.colour.r * strength, g.colour.g * strength,
-                                 g.colour.b * strength};
-        const float gx = (g.centre.x - 0.5f - x0) / fstep;
-        const float gy = (g.centre.y - 0.5f - y0) / fstep;
-        const float radius = g.diameter / 2 / fstep;  // in nodes
-        if (radius < kSmallestSampledRadius) {
-            // Its whole light, spread over the four nodes around it (each node stands for a
-            // cell of step x step pixels).
-            const float light = kFalloffIntegral * radius * radius;
-            const int i = floorToInt(gx), j = floorToInt(gy);
-            const float fx = gx - i, fy = gy - j;
-            const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-            for (int k = 0; k < 4; ++k) {
-                const int ni = i + (k & 1), nj = j + (k >> 1);
-                if (ni < 0 || nj < 0 || ni >= gw || nj >= gh)
-                    continue;
-                for (int c = 0; c < 3; ++c) *grid.at(c, ni, nj) += colour[c] * (light * w[k]);
-            }
-            continue;
-        }
-        if (radius >= kCoarseRadius) {
-            if (coarse.planes.empty())
-                coarse = LightGrid((gw - 1) / 2 + 4, (gh - 1) / 2 + 4);
-            addLight(kernels, coarse, gx / 2 + 1, gy / 2 + 1, radius / 2, colour);
-            left = std::min(left, gx - radius);
-            right = std::max(right, gx + radius);
-            top = std::min(top, gy - radius);
-            bottom = std::max(bottom, gy + radius);
-            continue;
-        }
-        addLight(kernels, grid, gx, gy, radius, colour);
-    }
-    if (!coarse.planes.empty()) {
-        // The blend reaches three fine nodes past the last coarse node with light.
-        auto fineIndex = [](float v, int last) { return std::clamp(floorToInt(v), 0, last); };
-        addCoarse(kernels, grid, coarse, fineIndex(left - 3, gw - 1), fineIndex(right + 4, gw - 1),
-                  fineIndex(top - 3, gh - 1), fineIndex(bottom + 4, gh - 1));
-    }
+    const Extent& e = *extent;
+    LightGrid grid(e.gw, e.gh);
+    sumLights(kernels, glows, e, grid);
 
     // The light times 256 for the pass over the pixels, four lanes a node in the byte order
     // of the target (the fourth, not a colour, stays dark); and which nodes are bright enough
     // to show. A pixel between four nodes gets no more than the brightest of them, so where
     // all four are below half a level it adds nothing once rounded.
     const int lanes[3] = {f.Rshift / 8, f.Gshift / 8, f.Bshift / 8};
-    const std::size_t count = static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh);
+    const std::size_t count = static_cast<std::size_t>(e.gw) * static_cast<std::size_t>(e.gh);
     // (Room for three nodes more: a row may be made four nodes at a time.)
     const auto nodes = unfilled<float>((count + 3) * 4);
     std::vector<std::uint8_t> bright(count + 3);
     const int dark = 6 - lanes[0] - lanes[1] - lanes[2];  // the lane that is not a colour
-    for (int j = 0; j < gh; ++j) {
+    for (int j = 0; j < e.gh; ++j) {
         const float* planes[3] = {grid.at(0, 0, j), grid.at(1, 0, j), grid.at(2, 0, j)};
-        kernels.packNodes(planes, lanes, dark, gw, &nodes[static_cast<std::size_t>(j) * gw * 4],
-                          &bright[static_cast<std::size_t>(j) * gw]);
+        kernels.packNodes(planes, lanes, dark, e.gw, &nodes[static_cast<std::size_t>(j) * e.gw * 4],
+                          &bright[static_cast<std::size_t>(j) * e.gw]);
     }
 
     const bool locked = SDL_MUSTLOCK(&target);
@@ -355,46 +405,31 @@ void composeGlowsWith(const GlowKernels& kernels, SDL_Surface& target,
     // nodes spread over its pixels, and how much it changes from one line of pixels to the
     // next on the way to the lower row, also spread. Only the runs of four pixels that touch
     // a bright cell are visited, every line of the cell row in one go.
-    const int width = x1 - x0;
+    const int width = e.x1 - e.x0;
     // Only what the runs need is spread, and only that is read.
     const auto upper = unfilled<std::uint16_t>(std::size_t(width) * 4);
     const auto delta = unfilled<std::uint16_t>(std::size_t(width) * 4);
-    std::vector<std::uint8_t> lit(static_cast<std::size_t>(gw));  // in the upper or lower row
-    std::vector<int> runs;                                        // [start, end) pairs, in pixels
-    for (int j = 0; j + 1 < gh; ++j) {
-        const std::uint8_t* b0 = &bright[static_cast<std::size_t>(j) * gw];
-        const std::uint8_t* b1 = b0 + gw;
-        // Runs of cells bright at a corner, widened to whole blocks of four pixels.
-        runs.clear();
-        for (int i = 0; i < gw; ++i) lit[i] = b0[i] | b1[i];
-        for (int i = 0; i + 1 < gw; ++i) {
-            if (!(lit[i] | lit[i + 1]))
-                continue;
-            const int runFrom = i;
-            while (i + 2 < gw && (lit[i + 1] | lit[i + 2])) ++i;
-            const int start = runFrom * step / 4 * 4;
-            const int end = std::min(((i + 1) * step + 3) / 4 * 4, width);
-            if (!runs.empty() && start <= runs.back())
-                runs.back() = end;
-            else
-                runs.insert(runs.end(), {start, end});
-        }
+    std::vector<std::uint8_t> lit(static_cast<std::size_t>(e.gw));
+    std::vector<int> runs;  // [start, end) pairs, in pixels
+    for (int j = 0; j + 1 < e.gh; ++j) {
+        const std::uint8_t* b0 = &bright[static_cast<std::size_t>(j) * e.gw];
+        brightRuns(b0, b0 + e.gw, e, width, lit, runs);
         if (runs.empty())
             continue;
-        const float* row = &nodes[static_cast<std::size_t>(j) * gw * 4];
-        const int y = y0 + j * step;
+        const float* row = &nodes[static_cast<std::size_t>(j) * e.gw * 4];
+        const int y = e.y0 + j * e.step;
         CellRow cells{row,
-                      row + static_cast<std::ptrdiff_t>(gw) * 4,
+                      row + static_cast<std::ptrdiff_t>(e.gw) * 4,
                       &runs,
-                      step,
+                      e.step,
                       width,
                       upper.get(),
                       delta.get(),
                       static_cast<std::uint8_t*>(target.pixels) +
                           static_cast<std::ptrdiff_t>(y) * target.pitch +
-                          static_cast<std::ptrdiff_t>(x0) * 4,
+                          static_cast<std::ptrdiff_t>(e.x0) * 4,
                       target.pitch,
-                      std::min(y + step, y1) - y};
+                      std::min(y + e.step, e.y1) - y};
         kernels.addCellRow(cells);
     }
     if (locked)
