@@ -44,8 +44,10 @@ void HelloWorld::movesides() {
     auto rightTyre = addSprite(righttree[rightIndex], kTyreRect, {w - 22.5f, y0});
     lefttreeno.push_back(rightTyre);
 
-    // The left strip drifts 3.5 points to the right on its way down.
-    slide(leftStrip, mtime, {27.5f, -225}, &HelloWorld::leftmovedfinished);
+    // Both strips keep their x on the way down, so neighbours overlap kerb on kerb (a left
+    // strip that drifted right by 3.5 points, as once designed, put a step in the rail at
+    // every seam and showed the fixed strip beneath along the screen's edge).
+    slide(leftStrip, mtime, {24, -225}, &HelloWorld::leftmovedfinished);
     slide(leftTyre, mtime, {22.5f, static_cast<float>(r - 427)}, &HelloWorld::leftmovedfinished1);
     slide(rightStrip, mtime, {w - 24, -225}, &HelloWorld::rightmovedfinished);
     slide(rightTyre, mtime, {w - 22.5f, static_cast<float>(r - 427)},

@@ -131,7 +131,10 @@ for name, (w, h) in sorted(sizes.items()):
         expect(b"tIME" not in info[4], "%s: carries a time stamp" % vname)
         variants += 1
 
-# roadside strips and road: the top row must continue the bottom row
+# road: the top row must continue the bottom row. Roadside strips: the race lays them
+# 900 / 2.2 points apart, so each overlaps the next by 41 rows; the rows below the
+# spacing must repeat the strip's top, and the row above them continue into its top.
+STRIP_SPACING = 409
 for name in ("road_side_land_left.png", "road_side_land_right.png", "road.png"):
     rows = images.get(name)
     if not rows:
@@ -139,8 +142,11 @@ for name in ("road_side_land_left.png", "road_side_land_right.png", "road.png"):
     def diff(r1, r2):
         return sum(abs(a - b) for p, q in zip(r1, r2) for a, b in zip(p[:3], q[:3])) / (3 * len(r1))
     inner = sum(diff(rows[y], rows[y + 1]) for y in range(len(rows) - 1)) / (len(rows) - 1)
-    seam = diff(rows[-1], rows[0])
+    period = len(rows) if name == "road.png" else STRIP_SPACING
+    seam = diff(rows[period - 1], rows[0])
     expect(seam <= inner * 1.6 + 1, "%s: visible seam when tiled (%.1f vs %.1f)" % (name, seam, inner))
+    expect(all(rows[period + y] == rows[y] for y in range(len(rows) - period)),
+           "%s: the overlap with the next strip does not repeat the top" % name)
     expect(all(p[3] == 255 for r in rows for p in r), "%s: should be opaque" % name)
 
 # fuel gauge: the bar must shrink step by step (car_1 full ... car_20 empty)

@@ -40,13 +40,23 @@ def road_stroke(w=10, h=50):
     return s
 
 
+# The race launches a roadside strip every scroll step and they slide at one speed, so each
+# strip overlaps the one below it: its bottom rows cover that one's top rows. They start
+# 900 / 2.2 points apart at every level (the scroll step and the slide time shrink together).
+STRIP_SPACING = 900 / 2.2
+
+
 def roadside(side, w=48, h=450):
-    """Grass verge with a concrete kerb on the road side. Tiles vertically."""
+    """Grass verge with a concrete kerb on the road side. The grass repeats every
+    STRIP_SPACING points down the strip, so where a strip overlaps its neighbour the two
+    show the same grass and meet without a seam."""
     s = Svg(w, h)
     seed = 21 if side == "left" else 37
     k = svgkit.raster_scale
-    px = noise.texture(w * k, h * k, (72, 168, 64), [(2, 9, 1.0), (5, 25, 0.7), (12, 50, 0.4)], 0.10, 0.06, seed=seed,
-                       speck_color=(52, 128, 48), speck_rate=0.05)
+    period = round(STRIP_SPACING * k)
+    px = noise.texture(w * k, period, (72, 168, 64), [(2, 8, 1.0), (5, 23, 0.7), (12, 45, 0.4)], 0.10, 0.06,
+                       seed=seed, speck_color=(52, 128, 48), speck_rate=0.05)
+    px = px + px[:(h * k - period) * w * k]
     s.add(image_data(0, 0, w, h, png_rgba(w * k, h * k, px)))
     kw = 8
     kx = w - kw if side == "left" else 0

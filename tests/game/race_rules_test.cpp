@@ -869,12 +869,12 @@ TEST_F(RaceRules, ScrollStepLaunchesScenerySlidesTheFirstPairAndRebuildsTheTopBa
     stepSeconds(0.1);
     EXPECT_FALSE(race.firstleft);
     EXPECT_FALSE(race.firstright);
-    // The tyre slides 900 points and the left strip drifts 3.5 points right, in 2.2 s.
+    // The tyre slides 900 points in 2.2 s; both strips keep their x, so the kerbs of
+    // neighbouring strips meet without a step.
     const engine::Point tyre = race.lefttreeno[0]->position();
-    const engine::Point strip = race.righttreeno[0]->position();
     stepSeconds(0.5);
     EXPECT_NEAR(tyre.y - race.lefttreeno[0]->position().y, 900 / 2.2 * 0.5, 0.05);
-    EXPECT_NEAR(race.righttreeno[0]->position().x - strip.x, 3.5 / 2.2 * 0.5, 0.001);
+    EXPECT_EQ(race.righttreeno[0]->position().x, 24);
     EXPECT_EQ(race.righttreeno[1]->position().x, 296);
     stepSeconds(0.5);  // 2.35 s after the launch
     EXPECT_TRUE(race.lefttreeno.empty());
