@@ -207,18 +207,26 @@ TEST(BrokenFonts, TruncatedOnlyFontStillRunsTheGame) {
     expectMenuAndRace(dir, run);
 }
 
-// An audio device that cannot open (not headless, which would force the dummy driver; the
-// dummy video driver gives a window without a screen).
-TEST(NoAudioDevice, GameRunsSilentWithTheSameState) {
-    testgame::GameDir dir;
+namespace {
+
+// The script run with an audio device that cannot open (not headless, which would force the
+// dummy driver; the dummy video driver gives a window without a screen).
+faults::FaultRun runWithoutAudioDevice(testgame::GameDir& dir, const std::string& script) {
     std::vector<std::string> args = faults::standardArgs(dir);
     args.erase(args.begin());  // not --headless
     args.insert(args.begin(), "--fixed-step");
-    faults::FaultRun run = faults::runFaulty(
-        dir, kMenuAndRace,
+    return faults::runFaulty(
+        dir, script,
         faults::FaultOptions()
             .withEnv({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "nonexistent"}})
             .withArgs(args));
+}
+
+}  // namespace
+
+TEST(NoAudioDevice, GameRunsSilentWithTheSameState) {
+    testgame::GameDir dir;
+    faults::FaultRun run = runWithoutAudioDevice(dir, kMenuAndRace);
     expectMenuAndRace(dir, run);
     // The player keeps what the game asked for, device or not.
     const testjson::Json audio = dir.dump("menu.json")["audio"];
@@ -230,14 +238,8 @@ TEST(NoAudioDevice, GameRunsSilentWithTheSameState) {
 // what is stored.
 TEST(NoAudioDevice, SettingsSaysSoAndKeepsTheStoredSwitch) {
     testgame::GameDir dir;
-    std::vector<std::string> args = faults::standardArgs(dir);
-    args.erase(args.begin());  // not --headless
-    args.insert(args.begin(), "--fixed-step");
-    faults::FaultRun run = faults::runFaulty(
-        dir, "at 2.5 tap 129 240\nafter 0.3 dump settings.json\nafter 0.1 terminate\n",
-        faults::FaultOptions()
-            .withEnv({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "nonexistent"}})
-            .withArgs(args));
+    faults::FaultRun run = runWithoutAudioDevice(
+        dir, "at 2.5 tap 129 240\nafter 0.3 dump settings.json\nafter 0.1 terminate\n");
     ASSERT_EQ(run.status, 0);
     const testjson::Json state = dir.dump("settings.json");
     ASSERT_EQ(state["scene"].str(), "setscreen");
