@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <ctime>
 #include <type_traits>
 #include <variant>
 
@@ -13,6 +14,8 @@
 #include "engine/sprite_frame_cache.h"
 #include "race_layout.h"
 #include "race_rules.h"
+#include "run_replay.h"
+#include "run_shelf.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_application.h"
 
@@ -209,6 +212,30 @@ std::shared_ptr<engine::Scene> HelloWorld::scene() {
     return engine::Scene::withLayer<HelloWorld>();
 }
 
+std::shared_ptr<engine::Scene> HelloWorld::scene(const RaceSetup& setup) {
+    auto scene = engine::Scene::create();
+    auto layer = std::make_shared<HelloWorld>();
+    layer->setup_ = setup;
+    layer->setupGiven_ = true;
+    layer->init();
+    scene->addChild(layer);
+    return scene;
+}
+
+HelloWorld* HelloWorld::running() {
+    return dynamic_cast<HelloWorld*>(director().runningLayer());
+}
+
+HelloWorld::HelloWorld() = default;
+
+HelloWorld::~HelloWorld() {
+    // A race left before it was lost (the game closed) is kept unfinished.
+    if (!setup_.playsRun && recorder_.steps() > 0 && !recorder_.ended() &&
+        views::UIApplication::exists()) {
+        RunShelf(views::UIApplication::sharedApplication().documentsFolder()).keepRecent(run());
+    }
+}
+
 bool HelloWorld::init() {
     if (views::UIView* glView = director().openGLView())
         glView->setUserInteractionEnabled(true);
@@ -217,7 +244,17 @@ bool HelloWorld::init() {
     // The traffic is the ten car images other than the player's, with "car1.png" in the slot
     // of the player's image. The store holds only these three colours and defaults to red, so
     // any other value (a hand-edited file) drives the red car too.
-    const std::string colour = app ? app->carcolor() : std::string("red");
+    if (!setupGiven_) {
+        setup_.carColour = app ? app->carcolor() : std::string("red");
+        if (views::UIApplication::exists())
+            setup_.seed = views::UIApplication::sharedApplication().nextRaceSeed();
+    }
+    if (setup_.carColour != "green" && setup_.carColour != "yellow")
+        setup_.carColour = "red";
+    const std::string& colour = setup_.carColour;
+    random_.seed(setup_.seed);
+    recorder_ = RunRecorder(setup_.seed, colour,
+                            setup_.playsRun ? 0 : static_cast<std::int64_t>(std::time(nullptr)));
     if (colour == "green") {
         ccolor = "car11.png";
         scolor = "shield_car2.png";
@@ -276,6 +313,8 @@ void HelloWorld::describeFields(engine::NodeFieldVisitor& v) const {
 // --- start countdown and race start -----------------------------------------------------------
 
 void HelloWorld::preloadAssets() {
+    if (!director().draws())
+        return;  // a race played only to check its run shows and plays nothing
     // Everything the race may show or play, loaded while the scene is made: a picture, font or
     // sound first needed in the middle of the race (a new car colour, a gauge step, the next
     // start lights, the first crash) would otherwise be loaded in that frame, which would
@@ -423,11 +462,51 @@ void HelloWorld::scoreup() {
     showScore();
 }
 
+void HelloWorld::stepWillBegin(double dt, bool paused) {
+    recorder_.stepWillBegin(dt, paused);
+}
+
+void HelloWorld::attachReplay(std::unique_ptr<RaceReplay> replay) {
+    replay_ = std::move(replay);
+}
+
+void HelloWorld::endRun(RaceEnd how) {
+    recorder_.raceEnded(how, score);
+    if (!setup_.playsRun && views::UIApplication::exists())
+        RunShelf(views::UIApplication::sharedApplication().documentsFolder()).keepRecent(run());
+}
+
+void HelloWorld::keepRunOnBoard(const std::string& name) {
+    if (setup_.playsRun || !views::UIApplication::exists() || !app)
+        return;
+    recorder_.setName(name);
+    RunShelf shelf(views::UIApplication::sharedApplication().documentsFolder());
+    const Run named = run();
+    shelf.keepRecent(named);
+    shelf.keepOnBoard(named, app->arrScore(), app->arrPlayerName());
+}
+
 bool HelloWorld::keyPressed(platform::Key key) {
+    if (replay_ && replay_->keyPressed(key))
+        return true;
+    // A watched run fires its own shots and keeps its own pauses.
+    if (setup_.playsRun && (key == platform::Key::Space || key == platform::Key::P ||
+                            key == platform::Key::Pause))
+        return true;
+    return takeKey(key);
+}
+
+void HelloWorld::playRecordedKey(platform::Key key) {
+    takeKey(key);
+}
+
+bool HelloWorld::takeKey(platform::Key key) {
     switch (key) {
         case platform::Key::Space:
-            if (isTouchEnabled() && !director().isHeldByPlayer())
+            if (isTouchEnabled() && !director().isHeldByPlayer()) {
+                recorder_.key(static_cast<std::uint8_t>(key));
                 shoot();
+            }
             return true;
         case platform::Key::P:
         case platform::Key::Pause:
@@ -548,7 +627,7 @@ void HelloWorld::forget(SpritePtr& field, const engine::Node* sprite) {
 std::uint32_t HelloWorld::arc4random() {
     if (randomSource)
         return randomSource();
-    return views::UIApplication::sharedApplication().random().next();
+    return random_.next();
 }
 
 void HelloWorld::vibrate() {

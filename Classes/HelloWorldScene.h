@@ -34,13 +34,27 @@
 #include "engine/particle_sun.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "platform/random.h"
 #include "race_layout.h"
+#include "run_recorder.h"
 #include "view_screen.h"
 #include "views/ui_alert_view.h"
 #include "views/ui_text_field.h"
 #include "views/ui_view.h"
 
 class vantrelAppDelegate;
+class RaceReplay;
+
+/// What a race is played on. A race the player starts takes the next seed of the game's
+/// launch and the car colour of the settings; a run played again (or a race on a run's seed)
+/// gives its own.
+struct RaceSetup {
+    std::uint32_t seed = 0;
+    std::string carColour = "red";
+    /// The race plays a recorded run: the player's touches and keys do not reach it, its
+    /// dialogues never come, and nothing of it is saved.
+    bool playsRun = false;
+};
 
 class HelloWorld : public view_screen,
                    public views::UIAlertViewDelegate,
@@ -52,8 +66,13 @@ public:
 
     /// A new scene holding a new, initialised race layer.
     static std::shared_ptr<engine::Scene> scene();
+    /// A new scene holding a race on the setup's seed and car colour.
+    static std::shared_ptr<engine::Scene> scene(const RaceSetup& setup);
+    /// The race of the running scene, or null.
+    static HelloWorld* running();
 
-    HelloWorld() = default;
+    HelloWorld();
+    ~HelloWorld() override;
 
     /// Builds the race screen, picks the cars for the stored colour and schedules the
     /// start-light board; every other field starts at the value its declaration gives it.
@@ -142,6 +161,25 @@ public:
     /// paused.
     void togglePause();
 
+    // --- the race's run (run_recorder.h, run_replay.h) ---------------------------------------
+    // Every race is recorded as it is played: each step, and what reached the race in it.
+    void stepWillBegin(double dt, bool paused) override;
+    const RunRecorder& recorder() const { return recorder_; }
+    /// The run so far (unfinished until the race is lost).
+    Run run() const { return recorder_.run(score); }
+    std::uint32_t raceSeed() const { return setup_.seed; }
+    bool playsRun() const { return setup_.playsRun; }
+    /// A recorded touch or key, played into the race as the player's own reached it.
+    void playRecordedTouch(const RunEvent& touch);
+    void playRecordedKey(platform::Key key);
+    /// The controls of a run being watched, which live as long as the race.
+    void attachReplay(std::unique_ptr<RaceReplay> replay);
+    RaceReplay* replay() const { return replay_.get(); }
+    /// The view the race's dialogues (and a watched run's buttons) hang in.
+    views::UIView* rootView() const { return myview.get(); }
+    /// Leaves the race for the main menu.
+    void leaveToMenu() { leaveForMenu(); }
+
     // --- the race's timers and delayed calls -------------------------------------------------
     // Each goes by the name of the operation it calls, and the race knows every such name in
     // one table; an unknown name is a fault of the race's code and stops a debug build at once.
@@ -154,7 +192,7 @@ public:
     void cancelLater(std::string_view selector);
 
     /// The race's random numbers (arc4random). They come from `randomSource` when it is set
-    /// (tests script it), else from the application's seeded generator.
+    /// (tests script it), else from the race's own generator, seeded with the race's seed.
     std::uint32_t arc4random();
     std::function<std::uint32_t()> randomSource;
 
@@ -228,6 +266,20 @@ public:
 
 private:
     using Callback = void (HelloWorld::*)(engine::Node*);
+
+    /// The run, at the race's end: its outcome, and it is kept among the last races.
+    void endRun(RaceEnd how);
+    /// The run joins the score board with the name entered.
+    void keepRunOnBoard(const std::string& name);
+    void handleTouchesEnded(const std::vector<views::UITouch>& touches);
+    /// A key that reaches the race (the player's, or a recorded one).
+    bool takeKey(platform::Key key);
+
+    RaceSetup setup_;
+    bool setupGiven_ = false;
+    platform::Random random_;
+    RunRecorder recorder_;
+    std::unique_ptr<RaceReplay> replay_;
 
     engine::Size winSize() const;
     /// The top bar's places in the running window.

@@ -81,6 +81,7 @@ void HelloWorld::loseByCrashes() {
     emitter1 = addSun(kLostSun, at);
     addNotice(kSorryYouLose, {win.width / 2, win.height / 2});
     later("gotomenu", 1.5);
+    endRun(RaceEnd::Crashes);
 }
 
 void HelloWorld::loseByEmptyTank() {
@@ -91,11 +92,14 @@ void HelloWorld::loseByEmptyTank() {
     replaceCarImage(ccolor, kCarRect);  // unshielded, even during a shield
     addNotice(kSorryYouLose, {win.width / 2, win.height / 2});
     later("gotomenu", 1.5);
+    endRun(RaceEnd::EmptyTank);
 }
 
 // --- the dialogues ---------------------------------------------------------------------------
 
 void HelloWorld::gotomenu() {
+    if (setup_.playsRun)
+        return;  // a run being watched ends on its last picture, without the dialogues
     removeField(emitter1);
     scoreormenu();
 }
@@ -173,6 +177,8 @@ void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int bu
                                         addtitle->text());
                 // Saved at once, so a new entry survives a crash or a kill of the process.
                 app->writeDataToFile();
+                // The run after the score: a run that cannot be saved loses nothing else.
+                keepRunOnBoard(addtitle->text());
             }
             addtitle->resignFirstResponder();
             leaveFor(&score_screen::scene);

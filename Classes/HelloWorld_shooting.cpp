@@ -15,11 +15,31 @@ using namespace race_layout;
 void HelloWorld::touchesBegan(const std::vector<views::UITouch>&) {}
 
 void HelloWorld::touchesEnded(const std::vector<views::UITouch>& touches) {
+    if (setup_.playsRun)
+        return;  // a run being watched plays its own touches only
+    handleTouchesEnded(touches);
+}
+
+void HelloWorld::playRecordedTouch(const RunEvent& touch) {
+    if (touch.phase != RunEvent::Phase::Ended || !isTouchEnabled())
+        return;
+    views::UITouch t;
+    t.phase = views::UITouch::Phase::Ended;
+    t.locationInWindow = {touch.x, touch.y};
+    handleTouchesEnded({t});
+}
+
+void HelloWorld::handleTouchesEnded(const std::vector<views::UITouch>& touches) {
     if (touches.empty())
         return;
     if (engine::Director::sharedDirector().isHeldByPlayer()) {
         togglePause();  // a click goes on; it does not fire
         return;
+    }
+    {
+        // Only a touch that can fire is the race's: the one that ends a pause is the pause's.
+        const Point at = touches.front().locationInView(touches.front().view);
+        recorder_.touch(RunEvent::Phase::Ended, at.x, at.y);
     }
     const engine::Size win = winSize();
     const views::UITouch& touch = touches.front();

@@ -7,6 +7,7 @@ using platform::Rect;
 using namespace race_layout;
 
 void HelloWorld::accelerometerDidAccelerate(const views::UIAcceleration& acceleration) {
+    recorder_.tilt(static_cast<float>(acceleration.x));
     acc = static_cast<float>(static_cast<double>(acc) * 0.1 + acceleration.x * 0.9 * 500);
 }
 

@@ -1,7 +1,10 @@
 #include "vantrelAppDelegate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+
+#include "run_replay.h"
 
 #include "engine/director.h"
 #include "menu_screen.h"
@@ -58,6 +61,17 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
         engine::AudioPlayer& audio = director.audioPlayer();
         audio.playBackgroundMusic("game+menu.mp3", true);
         audio.setBackgroundMusicVolume(store_.slidevalue());
+    }
+    // Watching a run (--replay FILE) takes the menu's place; a run that cannot be played
+    // says why and the game ends.
+    if (const auto& file = application.options().replay) {
+        std::string error;
+        if (auto replay = launchReplay(*file, &error)) {
+            director.runWithScene(replay);
+            return;
+        }
+        std::fprintf(stderr, "vantrel: %s\n", error.c_str());
+        application.exit(2, false);
     }
     director.runWithScene(menu_screen::scene());
 }

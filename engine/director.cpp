@@ -24,8 +24,9 @@ struct Shared {
     std::optional<EngineServices> services;
 };
 
+// One per thread: the game's main thread, or a thread checking a recorded race.
 Shared& shared() {
-    static Shared s;
+    static thread_local Shared s;
     return s;
 }
 
@@ -51,7 +52,7 @@ Director& Director::sharedDirector() {
             auto& app = views::UIApplication::sharedApplication();
             services = {&app.renderer(), &app.fonts(), app.resourcesFolder()};
         }
-        if (!services.renderer || !services.fonts) {
+        if (!s.services && (!services.renderer || !services.fonts)) {
             std::fprintf(stderr,
                          "vantrel: the director needs the application (or setServices) first\n");
             std::abort();
@@ -80,9 +81,10 @@ void Director::setServices(EngineServices services) {
 }
 
 Director::Director(EngineServices services) : services_(std::move(services)) {
-    textures_ = std::make_unique<TextureCache>(*services_.renderer, services_.resources);
+    textures_ = services_.renderer
+                    ? std::make_unique<TextureCache>(*services_.renderer, services_.resources)
+                    : std::make_unique<TextureCache>(services_.resources);
     frames_ = std::make_unique<SpriteFrameCache>(*textures_);
-    audio_ = std::make_unique<AudioPlayer>(services_.resources);
 }
 
 Director::~Director() {
@@ -93,6 +95,12 @@ Director::~Director() {
     goOnText_.reset();
     textures_.reset();
     audio_.reset();
+}
+
+AudioPlayer& Director::audioPlayer() {
+    if (!audio_)
+        audio_ = std::make_unique<AudioPlayer>(services_.resources);
+    return *audio_;
 }
 
 void Director::releaseScenes() {
@@ -218,16 +226,28 @@ void Director::frameUpdate(double dt) {
     }
     if (!(dt > 0))
         dt = 0;
+    if (stepDriver_) {
+        stepDriver_->frameStep(*this, dt);
+        return;
+    }
+    step(dt, isPaused());
+}
+
+void Director::step(double dt, bool paused, std::optional<float> tilt) {
     if (std::shared_ptr<Scene> scene = running_) {
         Layer* layer = scene->mainLayer();
-        if (layer && layer->isAccelerometerEnabled() && views::UIApplication::exists()) {
-            const float x = views::UIApplication::sharedApplication().events().tiltX(dt);
+        std::shared_ptr<Node> keep = layer ? layer->weak_from_this().lock() : nullptr;
+        if (layer)
+            layer->stepWillBegin(dt, paused);
+        if (layer && layer->isAccelerometerEnabled() && (tilt || views::UIApplication::exists())) {
+            const float x =
+                tilt ? *tilt : views::UIApplication::sharedApplication().events().tiltX(dt);
             framesTiltHeld_ = x == lastTilt_ ? framesTiltHeld_ + 1 : 1;
             lastTilt_ = x;
             layer->accelerometerDidAccelerate({x, 0, -1});
         }
     }
-    if (isPaused())
+    if (paused)
         return;
     scheduler_.update(dt);
     actions_.update(dt);

@@ -4,9 +4,13 @@
 // application's frame loop once attached to the window.
 //
 // Frame, as the application drives it: frameWillBegin() applies a pending replaceScene (so a
-// button's action finishes on a living screen); frameUpdate(dt) reports the tilt to the
-// running layer, then runs the scheduler and the actions unless paused; the engine's view
-// draws the running scene when the window draws.
+// button's action finishes on a living screen); each step of the frame (frameUpdate(dt), dt
+// 1/60 s or 0) tells the running layer a step begins, reports the tilt to it, then runs the
+// scheduler and the actions unless paused; the engine's view draws the running scene when
+// the window draws. A step driver (a replay) may take the steps over.
+//
+// One director per thread: a thread that checks a recorded race (run_verify.h) has its own,
+// made with services that have no renderer, fonts or sound, and draws nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -46,10 +50,23 @@ enum class DirectorType {
 
 /// What the engine draws and loads with. By default the director takes them from the
 /// UIApplication; tests may hand them over directly (before the first sharedDirector()).
+/// Without a renderer and fonts the director only simulates: pictures give their sizes,
+/// labels measure nothing, no sound device is opened.
 struct EngineServices {
     platform::Renderer* renderer = nullptr;
     platform::FontLibrary* fonts = nullptr;
     std::filesystem::path resources;
+};
+
+class Director;
+
+/// Takes the running scene's steps over from the frame loop (a replay feeds a recorded race
+/// with it): every step the loop owes goes to frameStep, which calls Director::step as often
+/// as it likes (not at all: the scene stands still).
+class StepDriver {
+public:
+    virtual ~StepDriver() = default;
+    virtual void frameStep(Director& director, double dt) = 0;
 };
 
 class Director final : public views::FrameObserver {
@@ -58,7 +75,8 @@ public:
     static constexpr float kWinWidth = platform::kScreenWidth;
     static constexpr float kWinHeight = platform::kScreenHeight;
 
-    /// The shared director, made on first use. Needs the UIApplication to exist.
+    /// This thread's shared director, made on first use. Needs the UIApplication to exist, or
+    /// services set first.
     static Director& sharedDirector();
     /// Destroys the shared director (the application delegate does this last).
     static void purgeSharedDirector();
@@ -66,6 +84,8 @@ public:
     static void setServices(EngineServices services);
     platform::FontLibrary& fonts() { return *services_.fonts; }
     platform::Renderer& renderer() { return *services_.renderer; }
+    /// False for a director that only simulates (no renderer and no fonts).
+    bool draws() const { return services_.renderer != nullptr && services_.fonts != nullptr; }
 
     /// Chooses the kind before anything else touches the director. Returns false (and changes
     /// nothing) when the platform cannot provide it: the display link needs vsync, which a
@@ -111,6 +131,15 @@ public:
     /// The next frame's step counts as zero (a clock jump must not reach the animations).
     void setNextDeltaTimeZero(bool zero) { nextDeltaZero_ = zero; }
 
+    /// One step of the running scene: its layer hears that a step of dt seconds begins
+    /// (Layer::stepWillBegin), is told the tilt when it takes the accelerometer (tilt, or
+    /// the device's reading when nullopt), and then, unless paused, the timers and actions
+    /// advance by dt.
+    void step(double dt, bool paused, std::optional<float> tilt = std::nullopt);
+    /// Hands the steps to a driver (null gives them back to the frame loop). Not owned.
+    void setStepDriver(StepDriver* driver) { stepDriver_ = driver; }
+    StepDriver* stepDriver() const { return stepDriver_; }
+
     /// A view point (origin top left, y down) in engine coordinates (origin bottom left, y up).
     Point convertToGL(Point viewPoint) const;
 
@@ -118,7 +147,8 @@ public:
     ActionManager& actionManager() { return actions_; }
     TextureCache& textureCache() { return *textures_; }
     SpriteFrameCache& spriteFrameCache() { return *frames_; }
-    AudioPlayer& audioPlayer() { return *audio_; }
+    /// Opens the sound device on first use.
+    AudioPlayer& audioPlayer();
 
     // views::FrameObserver
     void frameWillBegin() override;
@@ -156,6 +186,7 @@ private:
     bool heldByPlayer_ = false;
     bool nextDeltaZero_ = false;
     bool attached_ = false;
+    StepDriver* stepDriver_ = nullptr;
     // The tilt last told to the layer and how many frames it has held: a layer's own
     // smoothing of it settles within a few frames, after which a still screen may rest.
     float lastTilt_ = 0;

@@ -29,7 +29,7 @@ void Label::measure() {
     // points, the same at every window size: the glyphs are drawn sharper on a larger window,
     // but the layout and what a dump reports never depend on it.
     Director& director = Director::sharedDirector();
-    if (text_.empty()) {
+    if (text_.empty() || !director.draws()) {
         setContentSize({});
         return;
     }
@@ -39,6 +39,8 @@ void Label::measure() {
 void Label::prepare(const std::string& text, const std::string& fontName, float fontSize,
                     Color3B colour) {
     Director& director = Director::sharedDirector();
+    if (!director.draws())
+        return;
     director.fonts().measureText(text, fontName, fontSize, 1);
     director.fonts().renderText(director.renderer(), text, fontName, fontSize,
                                 {colour.r, colour.g, colour.b, 255});

@@ -2,7 +2,8 @@
 // A line of text in a named font. The text is rasterised lazily, at the output's pixel scale,
 // and again only when text, font, colour or that scale change. The content size is the text's
 // size in points, measured at one pixel a point whatever the window; a font that cannot be
-// found leaves an empty label.
+// found leaves an empty label, and so does a director that only simulates (a label's size
+// never changes a race).
 
 #include <memory>
 #include <string>

@@ -29,8 +29,11 @@ public:
     virtual void touchesMoved(const std::vector<views::UITouch>& touches);
     virtual void touchesEnded(const std::vector<views::UITouch>& touches);
     virtual void touchesCancelled(const std::vector<views::UITouch>& touches);
-    /// Once a frame while the accelerometer is enabled.
+    /// Once a step while the accelerometer is enabled.
     virtual void accelerometerDidAccelerate(const views::UIAcceleration& acceleration);
+    /// At the start of every step of the scene while this is its layer, before the tilt and
+    /// the timers: the step's seconds (0 when zeroed) and whether the director is paused.
+    virtual void stepWillBegin(double /*dt*/, bool /*paused*/) {}
 
     /// A key no widget took (keyboard and gamepad play). Return true when handled.
     virtual bool keyPressed(platform::Key key);

@@ -60,7 +60,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     // A missing image still gives frames of the right size (they draw nothing).
     auto texture = textures_.addImage(textureName->string);
     if (texture)
-        textures_.renderer().prepare(*texture);
+        textures_.prepare(*texture);
     for (const auto& [name, entry] : frames->dict) {
         if (name.empty() || !entry.isDict())
             continue;

@@ -11,14 +11,13 @@
 #include "platform/display.h"
 #include "platform/haptics.h"
 #include "platform/main_loop.h"
+#include "platform/tilt.h"
 
 namespace platform {
 
 namespace {
 
 constexpr float kStandardGravity = 9.80665f;
-constexpr float kKeyTilt = 0.35f;        // g while an arrow key is held
-constexpr double kKeyTiltEasing = 0.15;  // seconds: the time constant of the approach
 constexpr float kStickFullTilt = 0.5f;   // g at full stick
 constexpr float kStickDeadZone = 0.12f;  // of the stick's travel
 constexpr double kClockJumpSeconds = 2.0;
@@ -463,21 +462,18 @@ void EventPump::openSensor() {
 }
 
 float EventPump::tiltX(double dt) {
-    // The key tilt eases every frame, whichever source wins, so it never jumps when the
+    // The key tilt eases every step, whichever source wins, so it never jumps when the
     // override or a pad goes away.
     if (dt > 0) {
         const float target =
             kKeyTilt * (static_cast<float>(rightHeld_) - static_cast<float>(leftHeld_));
-        const float k = static_cast<float>(1 - std::exp(-dt / kKeyTiltEasing));
-        keyTilt_ += (target - keyTilt_) * k;
-        if (std::abs(target - keyTilt_) < 1e-4f)
-            keyTilt_ = target;
+        keyTilt_ = easeKeyTilt(keyTilt_, target);
     }
     if (override_)
         return *override_;
-
+    // A device's readings are rounded, so a recorded race holds them in a few bits each.
     if (const auto motion = deviceTiltX())
-        return *motion;
+        return quantizeTilt(*motion);
     if (!sensorTried_)
         openSensor();
     if (sensor_) {
@@ -485,7 +481,7 @@ float EventPump::tiltX(double dt) {
         if (SDL_SensorGetData(sensor_.get(), data, 3) == 0) {
             // SDL reports the force that holds the device up (+y at rest, upright); the game
             // wants gravity's pull, so tilting the right side down reads positive.
-            return -data[0] / kStandardGravity;
+            return quantizeTilt(-data[0] / kStandardGravity);
         }
     }
     if (controller_) {
@@ -494,7 +490,7 @@ float EventPump::tiltX(double dt) {
         const float stick = std::clamp(raw / 32767.0f, -1.0f, 1.0f);
         if (std::abs(stick) > kStickDeadZone) {
             const float beyond = (std::abs(stick) - kStickDeadZone) / (1 - kStickDeadZone);
-            return std::copysign(beyond * kStickFullTilt, stick);
+            return quantizeTilt(std::copysign(beyond * kStickFullTilt, stick));
         }
     }
     return keyTilt_;

@@ -39,7 +39,8 @@ public:
     /// and a browser's, simply sleep.
     void holdUnlessQuit(Clock& clock, double seconds);
 
-    /// The tilt's x in g for this frame; dt eases the arrow-key tilt.
+    /// The tilt's x in g for this step; a step with dt above 0 eases the arrow-key tilt one
+    /// step of 1/60 s (platform/tilt.h).
     float tiltX(double dt);
     /// Scripts set a fixed tilt that wins over every device; nullopt gives the devices back.
     void setTiltOverride(std::optional<float> x) { override_ = x; }

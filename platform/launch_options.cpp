@@ -9,7 +9,8 @@ namespace {
 
 bool takesValue(std::string_view flag) {
     return flag == "--data-dir" || flag == "--resources" || flag == "--seed" ||
-           flag == "--script" || flag == "--scale" || flag == "--server";
+           flag == "--script" || flag == "--scale" || flag == "--server" ||
+           flag == "--replay" || flag == "--verify";
 }
 
 bool isSwitch(std::string_view flag) {
@@ -90,6 +91,10 @@ ParseResult parseLaunchOptions(int argc, const char* const* argv) {
                             ": must be an address such as http://127.0.0.1:8080");
             }
             options.server = std::string(*value);
+        } else if (flag == "--replay") {
+            options.replay = std::filesystem::path(*value);
+        } else if (flag == "--verify") {
+            options.verify = std::filesystem::path(*value);
         } else if (flag == "--seed") {
             const auto seed = parseUnsigned<std::uint32_t>(*value);
             if (!seed) {
@@ -118,7 +123,7 @@ ParseResult parseLaunchOptions(int argc, const char* const* argv) {
 std::string launchUsage() {
     return "usage: vantrel [--headless] [--fixed-step] [--data-dir DIR] [--resources DIR]\n"
            "               [--seed N] [--script FILE] [--timedemo] [--scale N] [--fullscreen]\n"
-           "               [--server URL] [--help] [--version]\n"
+           "               [--server URL] [--replay FILE] [--verify FILE] [--help] [--version]\n"
            "\n"
            "  --headless       no window and no sound: draw offscreen at 320x480 (implies\n"
            "                   --fixed-step)\n"
@@ -129,6 +134,10 @@ std::string launchUsage() {
            "  --script FILE    run the timed input commands of FILE\n"
            "  --timedemo       with --script: print frame figures at exit\n"
            "  --scale N        window size: N times 320x480 (1 to 8)\n"
+           "  --replay FILE    watch the run in FILE (a race saved in runs/ of the data folder)\n"
+           "  --verify FILE    play the run in FILE again with no window and print\n"
+           "                   score=N steps=S hash=H; exit 0 when it ends as recorded, 3 when\n"
+           "                   not, 2 when the file cannot be read\n"
            "  --fullscreen     start in full screen (F11 or Alt+Enter toggles it)\n"
            "  --server URL     the world board's server (http://host:port), kept for later\n"
            "                   runs; scores go there only while \"World board\" is on\n"

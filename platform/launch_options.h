@@ -17,6 +17,8 @@ struct LaunchOptions {
     std::optional<std::filesystem::path> script;
     /// The world board's server ("http://host:port"), for this run and remembered after it.
     std::optional<std::string> server;
+    std::optional<std::filesystem::path> replay;  // a run file to watch instead of the menu
+    std::optional<std::filesystem::path> verify;  // a run file to check, with no window at all
     bool timedemo = false;
     int scale = 0;  // 0: remembered or default (x2)
     bool fullscreen = false;

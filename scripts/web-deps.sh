@@ -5,7 +5,7 @@
 #                              the caller (scripts/web.sh builds the game with them)
 #   VANTREL_WEB_JOBS=N         parallel build jobs (default: all cores)
 #
-# The libraries (SDL2, SDL2_image, SDL2_mixer, SDL2_ttf with FreeType, libplist) are built
+# The libraries (SDL2, SDL2_image, SDL2_mixer, SDL2_ttf with FreeType, libplist, zlib) are built
 # from Debian's source packages of the versions the desktop build uses, fetched with a
 # private apt configuration. They are kept in build/web-deps/ and in a per-user cache
 # (~/.cache/vantrel/web-deps) keyed by those versions and the recipe below, so a second
@@ -39,13 +39,13 @@ fi
 # --- the libraries ---------------------------------------------------------------------------
 # The source package and version behind each library the desktop build links.
 desktop_packages=(libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libplist-dev
-                  libfreetype-dev)
+                  libfreetype-dev zlib1g-dev)
 sources=()
 for p in "${desktop_packages[@]}"; do
   sources+=("$(dpkg-query -W -f='${source:Package}=${source:Version}' "$p")")
 done
 # Bump when the way the libraries are built changes.
-recipe=1
+recipe=3
 key="$(printf '%s\n' "recipe $recipe" "emcc $emcc_version" "${sources[@]}" | sha256sum | cut -c1-16)"
 deps="$root/build/web-deps/$key"
 prefix="$deps/prefix"
@@ -92,8 +92,20 @@ build_libraries() {
   }
 
   lib SDL2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-  # FreeType for TrueType outlines only: no compressed fonts, no PNG glyphs, no shaping.
-  lib freetype "$(src freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  # zlib squeezes the run files (platform/compression.cpp): its inflate and deflate files, built
+  # directly (Debian's source lacks the Windows files its CMake set-up lists).
+  say "building zlib"
+  local z; z="$(src zlib)"
+  mkdir -p "$work/build/zlib" "$prefix/lib" "$prefix/include"
+  for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    emcc -O2 -c "$z/$f.c" -o "$work/build/zlib/$f.o"
+  done
+  emar rcs "$prefix/lib/libz.a" "$work/build/zlib"/*.o
+  cp "$z/zlib.h" "$prefix/include/"
+  cp "$z/zconf.h.in" "$prefix/include/zconf.h"
+  # FreeType for TrueType outlines only: no PNG glyphs, no shaping; it takes the zlib above
+  # (its own copy would clash with it).
+  lib freetype "$(src freetype)" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   lib SDL2_ttf "$(src libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
     -DSDL2TTF_HARFBUZZ=OFF

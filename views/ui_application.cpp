@@ -14,10 +14,17 @@ namespace views {
 
 namespace {
 
-UIApplication* gInstance = nullptr;
+// One per thread, like the director: a thread checking a recorded race sees none.
+thread_local UIApplication* gInstance = nullptr;
 
+// The game advances in steps of 1/60 s on every display; a frame takes the steps the real
+// clock owes, at most this many, and a longer stall (a debugger, a window dragged) is dropped
+// rather than caught up.
 constexpr double kFixedStep = 1.0 / 60.0;
-constexpr double kLongestStep = 0.25;  // a stall (debugger, drag) must not become one huge step
+constexpr int kMostStepsAFrame = 4;
+// A frame that comes a little early for its step still takes it (a display's frames jitter
+// around 1/60 s); the clock owes that much less to the next frame.
+constexpr double kStepSlack = 0.25;
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
 std::map<std::string, DelegateFactory>& delegateClasses() {
@@ -76,9 +83,12 @@ UIApplication::UIApplication(platform::LaunchOptions options,
     recordsFrameCosts_ = options_.timedemo;
     events_ = std::make_unique<platform::EventPump>(display_.get(), &haptics_);
     images_ = std::make_unique<UIImageCache>(display_->renderer(), resources_.string());
-    random_.seed(options_.seed
-                     ? std::uint64_t(*options_.seed)
-                     : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    const std::uint64_t seed =
+        options_.seed ? std::uint64_t(*options_.seed)
+                      : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    random_.seed(seed);
+    raceSeeds_ =
+        platform::RaceSeeds(options_.seed ? *options_.seed : platform::Random(seed).next());
 }
 
 UIApplication::~UIApplication() {
@@ -184,20 +194,29 @@ double UIApplication::secondsUntilNextFrame() const {
 
 void UIApplication::runFrame() {
     const double frameStart = clock_->now();
-    double dt;
+    int steps;
     if (clock_->isVirtual()) {
         clock_->sleep(kFixedStep);
-        dt = kFixedStep;
+        steps = 1;
     } else if (slept_) {
-        // After a sleep the frame steps as a frame would (an action started by the input that
-        // woke us starts from its beginning); the rest of the sleep is counted by the timers.
+        // After a sleep the frame takes one step (an action started by the input that woke
+        // us starts from its beginning); the rest of the sleep is counted by the timers.
         const double elapsed = std::max(frameStart - lastTime_, 0.0);
-        dt = std::min(elapsed, frameInterval_);
+        steps = 1;
+        owed_ = 0;
         for (FrameObserver* o : std::vector<FrameObserver*>(observers_))
-            o->frameLoopSlept(elapsed - dt);
+            o->frameLoopSlept(std::max(elapsed - kFixedStep, 0.0));
     } else {
-        dt = std::clamp(frameStart - lastTime_, 0.0, kLongestStep);
+        owed_ += std::max(frameStart - lastTime_, 0.0);
+        steps = static_cast<int>(owed_ / kFixedStep + kStepSlack);
+        if (steps > kMostStepsAFrame) {
+            steps = kMostStepsAFrame;
+            owed_ = 0;
+        } else {
+            owed_ -= steps * kFixedStep;
+        }
     }
+    const double dt = steps * kFixedStep;
     slept_ = false;
     frameStart_ = frameStart;
     lastTime_ = clock_->now();
@@ -226,10 +245,12 @@ void UIApplication::runFrame() {
     }
 
     const double updateStart = wallSeconds();
-    observers = observers_;
-    for (FrameObserver* o : observers)
-        if (stillObserving(o))
-            o->frameUpdate(dt);
+    for (int step = 0; step < steps && running_; ++step) {
+        observers = observers_;
+        for (FrameObserver* o : observers)
+            if (stillObserving(o))
+                o->frameUpdate(kFixedStep);
+    }
     const double renderStart = wallSeconds();
     updateSeconds_ += renderStart - updateStart;
 

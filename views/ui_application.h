@@ -3,9 +3,12 @@
 //
 // UIApplicationMain parses the command line, opens the display (or the headless surface),
 // makes the one UIApplication and the delegate by class name, calls its launch, and then
-// runs frames until the application ends: each frame takes the time step (virtual 1/60 s, or
-// real), tells the frame observers the frame begins, applies automation and queued input,
-// runs the observers' update, draws the window and presents.
+// runs frames until the application ends: each frame tells the frame observers the frame
+// begins, applies automation and queued input, runs the observers' update once for every
+// step of 1/60 s the frame takes, draws the window and presents. On the virtual clock a
+// frame is one step; on the real clock a frame takes the steps the clock owes (none, one, or
+// a few on a slow display), and a long stall is dropped rather than caught up, so a race
+// plays the same on every display.
 //
 // On the real clock a frame comes only when something can have changed: while anything moves
 // (the observers say so) at the frame rate; otherwise the loop sleeps until the next input
@@ -72,6 +75,8 @@ public:
     platform::Haptics& haptics() { return haptics_; }
     platform::Clock& clock() { return *clock_; }
     platform::Random& random() { return random_; }
+    /// The seed of the next race (platform::RaceSeeds): the launch's seed first.
+    std::uint32_t nextRaceSeed() { return raceSeeds_.next(); }
     platform::EventPump& events() { return *events_; }
     UIImageCache& images() { return *images_; }
     const std::filesystem::path& resourcesFolder() const { return resources_; }
@@ -97,6 +102,7 @@ public:
     /// Virtual (or real) seconds since the process started, and frames run so far.
     double time() const { return clock_->now(); }
     long long frame() const { return frame_; }
+    /// The seconds of the steps the last frame took.
     double lastFrameDuration() const { return lastDt_; }
     /// Wall-clock seconds spent in the observers' updates and in drawing + presenting, summed
     /// over all frames (for --timedemo).
@@ -152,6 +158,7 @@ private:
     platform::FontLibrary fonts_;
     platform::Haptics haptics_;
     platform::Random random_;
+    platform::RaceSeeds raceSeeds_{0};
     std::unique_ptr<platform::EventPump> events_;
     std::unique_ptr<UIImageCache> images_;
     std::filesystem::path resources_;
@@ -165,6 +172,7 @@ private:
     long long frame_ = 0;
     double lastDt_ = 0;
     double lastTime_ = 0;
+    double owed_ = 0;  // real time the steps have not yet covered
     double updateSeconds_ = 0;
     double renderSeconds_ = 0;
     bool recordsFrameCosts_ = false;

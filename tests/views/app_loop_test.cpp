@@ -223,11 +223,12 @@ TEST_F(RealClockLoopTest, AStillScreenSleepsUntilInputOrItsTimerAndTheTimerKeeps
     ASSERT_EQ(waits.size(), 2u);
     EXPECT_NEAR(waits[0], 1.0, 1e-9);
     EXPECT_NEAR(waits[1], 0.7, 1e-9);
-    // A frame after a sleep steps one frame, not the whole sleep (what the click starts
-    // starts from its beginning); the timer still came due after exactly one second.
-    ASSERT_EQ(log.steps.size(), 3u);
+    // The first frame takes no step (no time has passed yet). A frame after a sleep takes one
+    // step of 1/60 s, not the whole sleep (what the click starts starts from its beginning);
+    // the timer still came due after exactly one second.
+    ASSERT_EQ(log.steps.size(), 2u);
+    EXPECT_NEAR(log.steps[0], 1.0 / 60, 1e-9);
     EXPECT_NEAR(log.steps[1], 1.0 / 60, 1e-9);
-    EXPECT_NEAR(log.steps[2], 1.0 / 60, 1e-9);
     EXPECT_NEAR(stepped_->now(), 1.0, 1e-9);
 }
 

@@ -1,0 +1,75 @@
+#include "run_verify.h"
+
+#include "HelloWorldScene.h"
+#include "engine/director.h"
+#include "run_hash.h"
+#include "run_player.h"
+#include "run_shelf.h"
+
+#include <cstdio>
+
+namespace {
+
+/// This thread's director for the length of one check, one that only simulates; gone after,
+/// with every node of the race.
+class SimulationDirector {
+public:
+    explicit SimulationDirector(const std::filesystem::path& resources) {
+        engine::Director::purgeSharedDirector();
+        engine::Director::setServices({nullptr, nullptr, resources});
+    }
+    ~SimulationDirector() { engine::Director::purgeSharedDirector(); }
+    SimulationDirector(const SimulationDirector&) = delete;
+    SimulationDirector& operator=(const SimulationDirector&) = delete;
+};
+
+}  // namespace
+
+VerifyResult verifyRun(const Run& run, const std::filesystem::path& resources) {
+    VerifyResult result;
+    if (std::string why = runPlayableHere(run); !why.empty()) {
+        result.error = why;
+        return result;
+    }
+    if (run.outcome.steps > kMaxRunSteps) {
+        result.error = "This run is longer than two hours of game time.";
+        return result;
+    }
+    SimulationDirector scope(resources);
+    engine::Director& director = engine::Director::sharedDirector();
+    auto scene = HelloWorld::scene({run.seed, run.carColour, true});
+    director.runWithScene(scene);
+    HelloWorld* race = HelloWorld::running();
+    RunPlayer player(std::make_shared<const Run>(run));
+    while (race && !race->recorder().ended() && player.step(director)) {
+    }
+    const Run replayed = race ? race->run() : Run{};
+    result.played = true;
+    result.score = replayed.outcome.score;
+    result.steps = replayed.outcome.steps;
+    result.end = replayed.outcome.end;
+    result.hash = race ? raceStateHash(*race) : 0;
+    result.matches = result.score == run.outcome.score && result.steps == run.outcome.steps &&
+                     result.end == run.outcome.end;
+    return result;
+}
+
+std::string verifyLine(const VerifyResult& result) {
+    return "score=" + std::to_string(result.score) + " steps=" + std::to_string(result.steps) +
+           " hash=" + hashText(result.hash);
+}
+
+int verifyRunFile(const std::filesystem::path& file, const std::filesystem::path& resources) {
+    const DecodedRun decoded = readRunFile(file);
+    if (!decoded) {
+        std::fprintf(stderr, "vantrel: %s\n", decoded.error.c_str());
+        return 2;
+    }
+    const VerifyResult result = verifyRun(*decoded.run, resources);
+    if (!result.played) {
+        std::fprintf(stderr, "vantrel: %s\n", result.error.c_str());
+        return 2;
+    }
+    std::printf("%s\n", verifyLine(result).c_str());
+    return result.matches ? 0 : 3;
+}
