@@ -42,6 +42,12 @@ fi
 build="$root/build/web-build"
 out="$root/build/web"
 say "building the game"
+# A build folder configured against another set of libraries (a new recipe) starts afresh: the
+# library paths it found are cached.
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
+  rm -f "$build/CMakeCache.txt"
+fi
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" emcmake cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=Release "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_FIND_ROOT_PATH=$prefix" \
   -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF "-DVANTREL_WEB_OUTPUT=$out" >"$build.log" 2>&1 ||
