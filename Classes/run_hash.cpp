@@ -123,8 +123,7 @@ public:
         } else if (auto* sun = dynamic_cast<const engine::ParticleSun*>(&node)) {
             real(sun->endSize());
             real(sun->life());
-            real(sun->duration());
-            number(sun->particleCount());
+            real(sun->duration());  // its particles are drawing, not the race
         }
         number(node.children().size());
         for (const auto& child : node.children()) tree(*child);

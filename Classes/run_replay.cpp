@@ -2,6 +2,7 @@
 
 #include "HelloWorldScene.h"
 #include "menu_screen.h"
+#include "run_hash.h"
 #include "run_shelf.h"
 #include "views/ui_application.h"
 #include "views/ui_color.h"
@@ -74,13 +75,30 @@ void RaceReplay::frameStep(engine::Director& director, double dt) {
     if (paused_ || director.isPaused())
         return;
     for (int i = 0; i < speed_; ++i) {
-        if (player_.step(director))
+        if (!result_.played && player_.step(director)) {
+            noteEnd();
             continue;
+        }
+        noteEnd();
         // The run is over: a lost race plays its end out; an unfinished one stands still.
         if (player_.run().outcome.end == RaceEnd::Unfinished)
             return;
         director.step(kStep, false, 0.0f);
     }
+}
+
+void RaceReplay::noteEnd() {
+    if (result_.played || (!player_.finished() && !race_.recorder().ended()))
+        return;
+    const Run replayed = race_.run();
+    result_.played = true;
+    result_.score = replayed.outcome.score;
+    result_.steps = replayed.outcome.steps;
+    result_.end = replayed.outcome.end;
+    result_.hash = raceStateHash(race_);
+    const RunOutcome& recorded = player_.run().outcome;
+    result_.matches = result_.score == recorded.score && result_.steps == recorded.steps &&
+                      result_.end == recorded.end;
 }
 
 bool RaceReplay::keyPressed(platform::Key key) {

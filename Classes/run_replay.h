@@ -16,6 +16,7 @@
 #include "platform/input_event.h"
 #include "run_file.h"
 #include "run_player.h"
+#include "run_verify.h"
 #include "views/ui_button.h"
 #include "views/ui_label.h"
 
@@ -50,10 +51,15 @@ public:
     /// Every step of the run has been played.
     bool finished() const { return player_.finished(); }
     const RunPlayer& player() const { return player_; }
+    /// How the watched race ended, taken when its last recorded step was played (as
+    /// verifyRun tells it); played stays false until then.
+    const VerifyResult& result() const { return result_; }
     void leave();
 
 private:
     void addControls();
+    /// Notes the result once the run's steps are played or the race has ended.
+    void noteEnd();
     void showState();
 
     HelloWorld& race_;
@@ -64,4 +70,5 @@ private:
     bool left_ = false;
     std::vector<std::shared_ptr<views::UILabel>> labels_;  // 1x, 2x, 4x, Pause
     std::shared_ptr<views::UIView> bar_;
+    VerifyResult result_;
 };

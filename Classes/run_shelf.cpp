@@ -15,6 +15,9 @@ namespace {
 constexpr std::string_view kRecentPrefix = "race-";
 constexpr std::string_view kBoardPrefix = "board-";
 constexpr std::string_view kSuffix = ".run";
+// How long a save waits for another copy of the game to let go of the folder: each run file is
+// written whole under a name of its own, so after that it goes on without the lock.
+constexpr double kLockWait = 0.5;
 
 /// The race's own name: when it was played and its seed, so the copy of a race saved again
 /// (with its name) takes the place of the first.
@@ -114,7 +117,7 @@ RunShelf::RunShelf(std::filesystem::path documents) : documents_(std::move(docum
 bool RunShelf::keepRecent(const Run& run) {
     if (folder_.empty())
         return false;
-    const platform::FolderLock lock = platform::FolderLock::acquire(documents_);
+    const platform::FolderLock lock = platform::FolderLock::acquire(documents_, kLockWait);
     if (!writeRun(folder_, raceName(kRecentPrefix, run), run))
         return false;
     // The names sort by when the race was played: all but the newest ten go.
@@ -129,7 +132,7 @@ bool RunShelf::keepOnBoard(const Run& run, const std::vector<std::string>& score
                            const std::vector<std::string>& names) {
     if (folder_.empty())
         return false;
-    const platform::FolderLock lock = platform::FolderLock::acquire(documents_);
+    const platform::FolderLock lock = platform::FolderLock::acquire(documents_, kLockWait);
     if (!writeRun(folder_, raceName(kBoardPrefix, run), run))
         return false;
     std::vector<std::filesystem::path> gone;

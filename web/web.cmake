@@ -71,7 +71,8 @@ function(vantrel_web_page target)
     -lidbfs.js
     "SHELL:--js-library ${web}/library_vantrel.js")
   # Exported to the page and called by nothing else, so not taken from a library.
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/automation/web/page_automation.cpp)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/automation/web/page_automation.cpp
+                                   ${PROJECT_SOURCE_DIR}/Classes/web/run_page.cpp)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${web}/library_vantrel.js")
   file(GLOB page_files CONFIGURE_DEPENDS ${web}/page/*)

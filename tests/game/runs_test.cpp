@@ -128,12 +128,11 @@ TEST_F(Runs, WatchingARunShowsTheRaceAsItWasPlayedStepForStep) {
     }
     script += "at 30 kill\n";
     GameDir watch;
-    const GameRun run =
-        runBinary(watch,
-                  {"--headless", "--data-dir", watch.data().string(),
-                   "--resources", VANTREL_TEST_RESOURCES, "--replay", boardRun().string(),
-                   "--script", watch.path("script.txt").string()},
-                  script);
+    const GameRun run = runBinary(
+        watch,
+        {"--headless", "--data-dir", watch.data().string(), "--resources", VANTREL_TEST_RESOURCES,
+         "--replay", boardRun().string(), "--script", watch.path("script.txt").string()},
+        script);
     ASSERT_EQ(run.status, 0) << testgame::describe(run);
     for (int i = 0; i < kLiveDumps; ++i) {
         const std::string name = std::to_string(i) + ".json";
@@ -151,8 +150,7 @@ TEST_F(Runs, CheckingARunPlaysItAgainToItsRecordedEnd) {
     ASSERT_FALSE(boardRun().empty());
     GameDir dir;
     const GameRun board =
-        runBinary(dir, {"--resources", VANTREL_TEST_RESOURCES, "--verify",
-                        boardRun().string()});
+        runBinary(dir, {"--resources", VANTREL_TEST_RESOURCES, "--verify", boardRun().string()});
     ASSERT_EQ(board.status, 0) << testgame::describe(board);
     const ::Run run = *readRunFile(boardRun()).run;
     EXPECT_TRUE(board.out.starts_with("score=" + std::to_string(run.outcome.score) +
@@ -162,9 +160,8 @@ TEST_F(Runs, CheckingARunPlaysItAgainToItsRecordedEnd) {
                                     std::to_string(run.outcome.score).size() +
                                     std::to_string(run.outcome.steps).size() + 16);
     // The same race kept among the last races checks to the same state.
-    const GameRun recent =
-        runBinary(dir, {"--resources", VANTREL_TEST_RESOURCES, "--verify",
-                        runFiles(*live_, "race-").at(0).string()});
+    const GameRun recent = runBinary(dir, {"--resources", VANTREL_TEST_RESOURCES, "--verify",
+                                           runFiles(*live_, "race-").at(0).string()});
     EXPECT_EQ(recent.status, 0) << testgame::describe(recent);
     EXPECT_EQ(recent.out, board.out);
 }
@@ -195,28 +192,27 @@ TEST_F(Runs, BadRunFilesAreRefusedWithAReasonAndTheirExitStatus) {
         {"a truncated run", {good.begin(), good.begin() + 20}, 2, "damaged"},
         {"another race version", edited([](::Run& r) { r.simulationVersion += 1; }), 2,
          "another version of the race"},
-        {"a touch outside the screen",
-         edited([](::Run& r) {
+        {"a touch outside the screen", edited([](::Run& r) {
              r.events.push_back({10, RunEvent::Kind::Touch, RunEvent::Phase::Ended, 400, 10, 0});
              std::stable_sort(r.events.begin(), r.events.end(),
                               [](const RunEvent& a, const RunEvent& b) { return a.step < b.step; });
          }),
          2, "outside the 320 x 480 screen"},
-        {"inputs past its end",
-         edited([](::Run& r) { r.tilts.push_back({r.outcome.steps + 30, 0.25f}); }), 2,
-         "past its end"},
-        {"longer than two hours", edited([](::Run& r) { r.outcome.steps = kMaxRunSteps + 1; }),
-         2, "longer than two hours"},
+        {"inputs past its end", edited([](::Run& r) {
+             r.tilts.push_back({r.outcome.steps + 30, 0.25f});
+         }),
+         2, "past its end"},
+        {"longer than two hours", edited([](::Run& r) { r.outcome.steps = kMaxRunSteps + 1; }), 2,
+         "longer than two hours"},
         {"a score it did not make", edited([](::Run& r) { r.outcome.score += 50; }), 3, ""},
-        {"an end it did not have", edited([](::Run& r) { r.outcome.end = RaceEnd::EmptyTank; }),
-         3, ""},
+        {"an end it did not have", edited([](::Run& r) { r.outcome.end = RaceEnd::EmptyTank; }), 3,
+         ""},
     };
     GameDir dir;
     for (const Case& c : cases) {
         writeBytes(dir.path("bad.run"), c.bytes);
-        const GameRun result =
-            runBinary(dir, {"--resources", VANTREL_TEST_RESOURCES, "--verify",
-                            dir.path("bad.run").string()});
+        const GameRun result = runBinary(
+            dir, {"--resources", VANTREL_TEST_RESOURCES, "--verify", dir.path("bad.run").string()});
         EXPECT_EQ(result.status, c.status) << c.what << "\n" << testgame::describe(result);
         EXPECT_NE(result.err.find(c.says), std::string::npos) << c.what << ": " << result.err;
         if (c.status == 3) {
@@ -225,17 +221,16 @@ TEST_F(Runs, BadRunFilesAreRefusedWithAReasonAndTheirExitStatus) {
     }
     // No file, and a folder, are files it cannot read.
     for (const std::filesystem::path& path : {dir.path("none.run"), dir.data()}) {
-        const GameRun result = runBinary(
-            dir, {"--resources", VANTREL_TEST_RESOURCES, "--verify", path.string()});
+        const GameRun result =
+            runBinary(dir, {"--resources", VANTREL_TEST_RESOURCES, "--verify", path.string()});
         EXPECT_EQ(result.status, 2) << path;
         EXPECT_NE(result.err.find("cannot be read"), std::string::npos) << result.err;
     }
     // Watching a run of another race version says so and plays nothing.
     writeBytes(dir.path("other.run"), edited([](::Run& r) { r.simulationVersion += 1; }));
     const GameRun watch =
-        runBinary(dir, {"--headless", "--data-dir", dir.data().string(),
-                        "--resources", VANTREL_TEST_RESOURCES, "--replay",
-                        dir.path("other.run").string()});
+        runBinary(dir, {"--headless", "--data-dir", dir.data().string(), "--resources",
+                        VANTREL_TEST_RESOURCES, "--replay", dir.path("other.run").string()});
     EXPECT_EQ(watch.status, 2) << testgame::describe(watch);
     EXPECT_NE(watch.err.find("another version of the race"), std::string::npos) << watch.err;
 }

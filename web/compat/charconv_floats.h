@@ -24,20 +24,57 @@ to_chars_result copyOut(char* first, char* last, const char* text, int length) {
     return {first + length, errc()};
 }
 
-// The shortest %g form that reads back as the same number.
+// What the standard's plain to_chars writes: the fewest significant digits that read back as
+// the same number, in plain decimal (123.5, 0.001, 10) or in exponent form (1e+22, 1.5e-07),
+// whichever is shorter, plain decimal on a tie.
 template <class Number>
 to_chars_result shortest(char* first, char* last, Number value, int maxDigits) {
-    char text[64];
-    int length = 0;
+    char sci[64];
+    int sciLength = 0;
     for (int digits = 1; digits <= maxDigits; ++digits) {
-        length = snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        sciLength = snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
         const Number back = sizeof(Number) == sizeof(float)
-                                ? static_cast<Number>(strtof(text, nullptr))
-                                : static_cast<Number>(strtod(text, nullptr));
+                                ? static_cast<Number>(strtof(sci, nullptr))
+                                : static_cast<Number>(strtod(sci, nullptr));
         if (back == value)
             break;
     }
-    return copyOut<Number>(first, last, text, length);
+    // "-d.ddde+XX": the sign, the digits and the exponent.
+    const char* p = sci;
+    string sign;
+    if (*p == '-') {
+        sign = "-";
+        ++p;
+    }
+    string digits;
+    for (; *p != 'e' && *p != '\0'; ++p)
+        if (*p != '.')
+            digits += *p;
+    const int exponent = *p == 'e' ? atoi(p + 1) : 0;
+    // The shortest %e form drops its point when it has one digit: "1e+01", as to_chars does.
+    string scientific = sign + digits.substr(0, 1);
+    if (digits.size() > 1)
+        scientific += "." + digits.substr(1);
+    scientific += string(p);
+    string fixed = sign;
+    const int count = static_cast<int>(digits.size());
+    if (!(value == value) || value - value != 0) {
+        fixed = sci;  // not finite: as printf writes it
+    } else if (exponent >= 0) {
+        if (count <= exponent + 1) {
+            // A whole number: all of its digits, exactly (to_chars writes 2^70 in full).
+            char whole[400];
+            snprintf(whole, sizeof whole, "%.0f", static_cast<double>(value));
+            fixed = whole;
+        } else {
+            fixed += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                     digits.substr(static_cast<size_t>(exponent + 1));
+        }
+    } else {
+        fixed += "0." + string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    }
+    const string& text = fixed.size() <= scientific.size() ? fixed : scientific;
+    return copyOut<Number>(first, last, text.c_str(), static_cast<int>(text.size()));
 }
 
 template <class Number>

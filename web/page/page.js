@@ -2,12 +2,14 @@
 // motion, the life cycle and the first gesture on, and answers window.vantrel for automation.
 //   index.html?seed=N&script=PATH   runs the script at PATH (same origin) with the seed, on
 //                                   the fixed step
+//   index.html?replay=PATH          watches the run file at PATH (same origin)
 (function () {
   'use strict';
 
   var STORAGE = '/vantrel';  // the browser's storage (IndexedDB), Documents inside it
   var DOCUMENTS = STORAGE + '/Documents';
   var SCRIPT_FILE = '/page/script.txt';
+  var REPLAY_FILE = '/page/replay.run';
   var STANDARD_GRAVITY = 9.80665;
 
   var params = new URLSearchParams(location.search);
@@ -144,21 +146,22 @@
   }
 
   // --- the script of an automated run ---------------------------------------------------
-  function fetchScript(path) {
-    Module.addRunDependency('script');
+  // A file of the site (a script, a run to watch) into the page's file system before start.
+  function fetchFile(path, file, what) {
+    Module.addRunDependency(file);
     fetch(new URL(path, location.href))
       .then(function (response) {
         if (new URL(response.url).origin !== location.origin) throw new Error('not on this site');
         if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-        return response.text();
+        return response.arrayBuffer();
       })
-      .then(function (text) {
+      .then(function (bytes) {
         Module.FS.mkdirTree('/page');
-        Module.FS.writeFile(SCRIPT_FILE, text);
-        Module.removeRunDependency('script');
+        Module.FS.writeFile(file, new Uint8Array(bytes));
+        Module.removeRunDependency(file);
       })
       .catch(function (error) {
-        showError('Cannot load the script ' + path + ': ' + error.message);
+        showError('Cannot load the ' + what + ' ' + path + ': ' + error.message);
       });
   }
 
@@ -312,6 +315,13 @@
       try { return Module.FS.readFile(path); } catch (e) { return null; }
     },
     storageWorks: function () { return storageWorks; },
+    // The run of the last race kept, as base64 (the run file's bytes), or null.
+    run: function () { return Module.calledRun ? takeString(Module._vantrel_last_run()) : null; },
+    // How the run watched with ?replay= ended: {finished: false} until its last step, then
+    // {finished, score, steps, hash, matches}, as vantrel --verify tells them.
+    replayResult: function () {
+      return Module.calledRun ? JSON.parse(takeString(Module._vantrel_replay_result())) : null;
+    },
     // Resolves once the saved files are in the browser's storage.
     persist: persist,
     page: page,
@@ -331,6 +341,8 @@
   // A script runs on the fixed step, as headless: the same seed and script give the same
   // game, frame for frame, as on the desktop.
   if (script !== null) args.push('--fixed-step', '--script', SCRIPT_FILE);
+  var replay = params.get('replay');
+  if (replay !== null) args.push('--replay', REPLAY_FILE);
 
   var Module = window.Module = {
     canvas: canvas,
@@ -339,7 +351,8 @@
     preRun: [function () {
       Module.ENV.SDL_VIDEODRIVER = 'emscripten';
       mountStorage();
-      if (script !== null) fetchScript(script);
+      if (script !== null) fetchFile(script, SCRIPT_FILE, 'script');
+      if (replay !== null) fetchFile(replay, REPLAY_FILE, 'run');
     }],
     onRuntimeInitialized: function () { listenToMotion(false); },
     print: function (text) { console.log(text); },
