@@ -490,8 +490,8 @@ bool HelloWorld::keyPressed(platform::Key key) {
     if (replay_ && replay_->keyPressed(key))
         return true;
     // A watched run fires its own shots and keeps its own pauses.
-    if (setup_.playsRun && (key == platform::Key::Space || key == platform::Key::P ||
-                            key == platform::Key::Pause))
+    if (setup_.playsRun &&
+        (key == platform::Key::Space || key == platform::Key::P || key == platform::Key::Pause))
         return true;
     return takeKey(key);
 }

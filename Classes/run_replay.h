@@ -2,9 +2,9 @@
 // Watching a run: the race on the run's seed and car colour, played from the run step by
 // step while the player's own touches and keys stay out of it, at 1x, 2x or 4x, paused or
 // not, with a bar of buttons at the bottom ("1x", "2x", "4x", "Pause", "Leave"). Keys:
-// Page Up and Page Down change the speed, P or Pause pauses, Escape leaves; Tab or the arrows and Return reach
-// every button. After its last step a lost race plays out its end (without the dialogues);
-// an unfinished one stands still.
+// Page Up and Page Down change the speed, P or Pause pauses, Escape leaves; Tab or the arrows and
+// Return reach every button. After its last step a lost race plays out its end (without the
+// dialogues); an unfinished one stands still.
 
 #include <filesystem>
 #include <functional>

@@ -9,8 +9,8 @@ namespace {
 
 bool takesValue(std::string_view flag) {
     return flag == "--data-dir" || flag == "--resources" || flag == "--seed" ||
-           flag == "--script" || flag == "--scale" || flag == "--server" ||
-           flag == "--replay" || flag == "--verify";
+           flag == "--script" || flag == "--scale" || flag == "--server" || flag == "--replay" ||
+           flag == "--verify";
 }
 
 bool isSwitch(std::string_view flag) {

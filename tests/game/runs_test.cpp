@@ -178,7 +178,7 @@ TEST_F(Runs, BadRunFilesAreRefusedWithAReasonAndTheirExitStatus) {
     std::vector<std::uint8_t> future = good;
     future[4] = kRunFormatVersion + 1;
     std::vector<std::uint8_t> flipped = good;
-    flipped[good.size() - 5] ^= 0x40;
+    flipped[good.size() - 1] ^= 0x40;  // in the check sum: always found
 
     struct Case {
         const char* what;
