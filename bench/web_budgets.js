@@ -8,7 +8,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { serve } = require('../web/serve.js');
+const { serve } = require('../web/static_site.js');
 const { option, chromiumPath, launchChromium } = require('../tests/web/chromium.js');
 
 const site = path.resolve(option('--site', 'build/web'));

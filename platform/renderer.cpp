@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <numbers>
 
@@ -117,6 +118,36 @@ Renderer::Renderer(SDL_Renderer* renderer, float pixelScale)
     : renderer_(renderer), pixelScale_(pixelScale) {}
 
 std::shared_ptr<Texture> Renderer::loadTexture(const std::string& path) {
+    const bool png = path.size() > 4 && path.ends_with(".png");
+    std::error_code missing;
+    if (png && !std::filesystem::exists(path, missing)) {
+        // Only the sharper picture was shipped (the page carries no x1 files): the x1 picture
+        // is made from it, and it stays on as the @2x variant.
+        const std::string sharperFile = path.substr(0, path.size() - 4) + "@2x.png";
+        std::error_code ec;
+        if (!std::filesystem::exists(sharperFile, ec))
+            return loadTexture1x(path);
+        SurfacePtr loaded = loadPicture(sharperFile, "picture");
+        SurfacePtr sharp(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0)
+                                : nullptr);
+        if (!sharp || sharp->w % 2 != 0 || sharp->h % 2 != 0)
+            return nullptr;
+        SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, sharp->w / 2, sharp->h / 2, 32,
+                                                       SDL_PIXELFORMAT_RGBA32));
+        if (!half || SDL_SoftStretchLinear(sharp.get(), nullptr, half.get(), nullptr) != 0)
+            return nullptr;
+        const Size points{static_cast<float>(half->w), static_cast<float>(half->h)};
+        auto texture = createTexture(half.get(), points);
+        if (texture) {
+            texture->file_ = path;
+            texture->variants_.push_back({2, createTexture(sharp.get(), points)});
+        }
+        return texture;
+    }
+    return loadTexture1x(path);
+}
+
+std::shared_ptr<Texture> Renderer::loadTexture1x(const std::string& path) {
     SurfacePtr surface = loadPicture(path, "picture");
     if (!surface)
         return nullptr;
@@ -148,9 +179,10 @@ const Texture& Renderer::variantOf(const Texture& t) {
                 t.file_.substr(0, t.file_.size() - 4) + "@" + std::to_string(scale) + "x.png";
             std::shared_ptr<Texture> sharper;
             SurfacePtr surface = loadPicture(file, "picture");
-            if (surface && surface->w == t.pixelWidth() * scale &&
-                surface->h == t.pixelHeight() * scale)
-                sharper = createTexture(surface.get(), t.pointSize());
+            const Size points = t.pointSize();
+            if (surface && surface->w == static_cast<int>(std::lround(points.width)) * scale &&
+                surface->h == static_cast<int>(std::lround(points.height)) * scale)
+                sharper = createTexture(surface.get(), points);
             t.variants_.push_back({scale, std::move(sharper)});
             known = std::prev(t.variants_.end());
         }

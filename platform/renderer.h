@@ -85,6 +85,8 @@ public:
     /// cannot be decoded; never throws. For "name.png", drawing at a pixel scale above 1 uses
     /// "name@2x.png" (up to x2) or "name@4x.png" (above x2) when that file is there and is
     /// exactly that many times the size, else the next smaller variant, else the picture itself.
+    /// Where "name.png" is missing but "name@2x.png" is there, that one is the picture, of half
+    /// its pixels in points (the page ships only the x2 files).
     std::shared_ptr<Texture> loadTexture(const std::string& path);
     /// The variant scale that drawing at pixelScale asks for: 1, 2 or 4.
     static int variantScaleFor(float pixelScale);
@@ -135,6 +137,8 @@ public:
     void setRecorder(std::function<void(const DrawCall&)> recorder);
 
 private:
+    /// The picture of the file itself, as it is.
+    std::shared_ptr<Texture> loadTexture1x(const std::string& path);
     /// A picture, or a burst of lights summed by hand, waiting in the batch. Draws are held
     /// back until something else is drawn (or the frame is read or shown); those a later
     /// opaque picture hides entirely are then left out, and bursts next to each other are

@@ -2,6 +2,12 @@
 // into the page (web/page/page.js holds the rest, as Module.vantrelPage).
 mergeInto(LibraryManager.library, {
   // What SDL's own JavaScript calls, which Emscripten's SDL port would otherwise bring in.
+  // The pixels a point the canvas is given (SDL asks): the game's pictures go no sharper than
+  // x2, so a screen of three pixels a point gets a canvas of two, which the browser scales.
+  emscripten_get_device_pixel_ratio: function () {
+    var ratio = (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1.0;
+    return Math.min(ratio, 2);
+  },
   vantrel_js_launched__deps: ['$autoResumeAudioContext', '$dynCall'],
   vantrel_js_launched: function () {
     if (Module.vantrelPage) Module.vantrelPage.launched();

@@ -52,20 +52,35 @@ foreach(entry "Helvetica=Liberation Sans" "Helvetica-Bold=Liberation Sans:bold"
   configure_file("${file}" "${VANTREL_WEB_FONTS}/${name}" COPYONLY)
 endforeach()
 
+# The pictures the page carries: the @2x files only (the x1 pictures are made from them as
+# they load, platform/renderer.cpp), no @4x (above x2 the canvas has no more pixels), and not
+# the desktop's window icons. A picture with no @2x file goes as it is.
+set(VANTREL_WEB_RESOURCES "${CMAKE_BINARY_DIR}/web-resources")
+file(REMOVE_RECURSE ${VANTREL_WEB_RESOURCES})
+file(MAKE_DIRECTORY ${VANTREL_WEB_RESOURCES})
+file(GLOB resource_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/Resources/*")
+foreach(file ${resource_files})
+  get_filename_component(name ${file} NAME)
+  string(REGEX REPLACE "\\.png$" "@2x.png" sharper "${file}")
+  if(name MATCHES "@4x\\.png$" OR name MATCHES "^vantrel.*\\.png$" OR
+     (NOT name MATCHES "@2x\\.png$" AND name MATCHES "\\.png$" AND EXISTS "${sharper}"))
+    continue()
+  endif()
+  configure_file("${file}" "${VANTREL_WEB_RESOURCES}/${name}" COPYONLY)
+endforeach()
+
 function(vantrel_web_page target)
   set(web "${PROJECT_SOURCE_DIR}/web")
   set_target_properties(${target} PROPERTIES
     SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${VANTREL_WEB_OUTPUT}")
   target_link_options(${target} PRIVATE
-    # The x4 pictures are left out to keep the download small: above x2 the x2 ones stretch.
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/Resources@/Resources"
-    "SHELL:--exclude-file *@4x.png"
+    "SHELL:--preload-file ${VANTREL_WEB_RESOURCES}@/Resources"
     "SHELL:--preload-file ${VANTREL_WEB_FONTS}@/fonts"
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
-    -sEXPORTED_FUNCTIONS=['_main','_free']
-    -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','UTF8ToString','addRunDependency','removeRunDependency']
+    -sEXPORTED_FUNCTIONS=['_main','_free','_malloc']
+    -sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','UTF8ToString','stringToUTF8','lengthBytesUTF8','addRunDependency','removeRunDependency']
     # A durable save stores the files in the browser's storage (platform/web/page.cpp).
     -Wl,--wrap=fsync
     -lidbfs.js
@@ -89,5 +104,9 @@ function(vantrel_web_page target)
     list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy_if_different
          "${PROJECT_SOURCE_DIR}/Resources/Default.png" "${VANTREL_WEB_OUTPUT}/launch.png")
   endif()
-  add_custom_command(TARGET ${target} POST_BUILD ${copies} VERBATIM)
+  # Last: the list of the site's files with its version, for the page and its service worker.
+  list(APPEND copies COMMAND ${CMAKE_COMMAND} "-DSITE=${VANTREL_WEB_OUTPUT}"
+       "-DTEMPLATE=${web}/service_worker.js.in" -P "${web}/site_files.cmake")
+  # Every build: the page's files may change without the game being linked again.
+  add_custom_target(${target}_site ALL ${copies} DEPENDS ${target} VERBATIM)
 endfunction()

@@ -1,10 +1,14 @@
 #include "platform/web/page.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 
 // Defined by web/library_vantrel.js.
 extern "C" {
@@ -49,6 +53,42 @@ EMSCRIPTEN_KEEPALIVE void vantrel_page_life_cycle(int event) {
         default:
             platform::page::lifeCycle(LifeCycle::Closing);
             break;
+    }
+}
+
+/// What the phone's keyboard typed into the page's text field (web/page/page.js): first
+/// `erase` characters taken back, then `utf8` typed, as the keyboard's keys and text input
+/// would give them. Only while the game takes text (a name field is being edited).
+EMSCRIPTEN_KEEPALIVE void vantrel_page_text(const char* utf8, int erase) {
+    if (SDL_IsTextInputActive() == SDL_FALSE)
+        return;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    const Uint32 windowId = focus != nullptr ? SDL_GetWindowID(focus) : 0;
+    for (int i = 0; i < erase && i < 1000; ++i) {
+        for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
+            SDL_Event key{};
+            key.type = type;
+            key.key.windowID = windowId;
+            key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            key.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+            key.key.keysym.sym = SDLK_BACKSPACE;
+            SDL_PushEvent(&key);
+        }
+    }
+    // A text event holds at most 31 bytes: longer text goes in pieces, cut between characters.
+    std::string_view rest = utf8 != nullptr ? utf8 : "";
+    while (!rest.empty()) {
+        std::size_t n = std::min<std::size_t>(rest.size(), sizeof(SDL_TextInputEvent::text) - 1);
+        while (n < rest.size() && n > 0 && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80)
+            --n;
+        if (n == 0)
+            break;
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        text.text.windowID = windowId;
+        std::memcpy(text.text.text, rest.data(), n);
+        SDL_PushEvent(&text);
+        rest.remove_prefix(n);
     }
 }
 

@@ -100,6 +100,35 @@ TEST(PictureVariants, EachScaleDrawsTheNearestVariantAtOrAboveIt) {
     }
 }
 
+// The page ships only the @2x files: "pic.png" is then made from "pic@2x.png" at half its
+// pixels, and a x2 output draws the @2x itself.
+TEST(PictureVariants, WithoutTheX1FileTheX2OneStandsForBoth) {
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        TempFolder dir;
+        writePng(dir / "pic@2x.png", 8, 8, kGreen);
+        auto display = headless(scale);
+        ASSERT_TRUE(display);
+        platform::Renderer& r = display->renderer();
+        auto texture = r.loadTexture((dir / "pic.png").string());
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->pixelWidth(), 4);
+        EXPECT_EQ(texture->pointSize().width, 4);
+        std::vector<platform::DrawCall> calls;
+        r.setRecorder([&calls](const platform::DrawCall& call) { calls.push_back(call); });
+        display->beginFrame();
+        r.drawTexture(*texture, makeRect(2, 0, 2, 4), makeRect(10, 10, 20, 20));
+        const auto frame = display->framePixels();
+        EXPECT_EQ(pixel(frame, 20 * scale, 20 * scale), kGreen);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_FLOAT_EQ(calls[0].source.origin.x, 2.0f * float(scale));
+    }
+    TempFolder empty;
+    auto display = headless(1);
+    ASSERT_TRUE(display);
+    EXPECT_FALSE(display->renderer().loadTexture((empty / "none.png").string()));
+}
+
 TEST(PictureVariants, ATextureMadeFromPixelsHasNoVariants) {
     TempFolder dir;
     auto display = headless(2);

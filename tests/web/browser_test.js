@@ -21,7 +21,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { serve } = require('../../web/serve.js');
+const { serve } = require('../../web/static_site.js');
 const { option, chromiumPath, launchChromium } = require('./chromium.js');
 
 // Two pictures are "the same" when, matching each pixel with the closest one within a pixel
@@ -237,6 +237,364 @@ async function loseRace(page, name, storeNeverFinishes = false) {
 
 let baseUrl;
 
+// --- the phone ----------------------------------------------------------------------------
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+function pointOn(viewport, x, y) {
+  const scale = Math.min(viewport.width / 320, viewport.height / 480);
+  return { x: (viewport.width - 320 * scale) / 2 + x * scale,
+           y: (viewport.height - 480 * scale) / 2 + y * scale };
+}
+
+async function touch(page, x, y) {
+  const p = pointOn(page.viewport(), x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+async function touchView(page, view) {
+  const [x, y, w, h] = view.frame;
+  await touch(page, x + w / 2, y + h / 2);
+}
+
+const alertsOf = (d) => d.alerts || [];
+const topAlert = (d) => alertsOf(d)[alertsOf(d).length - 1] || null;
+
+// The name dialogue is moved 70 points down the screen (the dump gives frames before that).
+const alertShift = (alert) => (alert.tag === 2 ? 70 : 0);
+
+// The centre of button i of the top alert, in the game's points (as the alert lays it out:
+// two buttons side by side, one across the whole panel).
+function alertButton(alert, i) {
+  const [x, y0, w, h] = alert.frame;
+  const y = y0 + alertShift(alert);
+  const buttons = alert.buttons.length;
+  if (buttons === 2) return { x: x + w / 4 + (i * w) / 2, y: y + h - 22 };
+  return { x: x + w / 2, y: y + h - 22 - 44 * (buttons - 1 - i) };
+}
+
+// A phone tab with a wake lock that counts what is asked of it.
+async function phoneTab(context, query = '') {
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.wakeLocks = { requested: 0, released: 0, held: 0 };
+    Object.defineProperty(navigator, 'wakeLock', {
+      configurable: true,
+      value: {
+        request: () => {
+          window.wakeLocks.requested++;
+          window.wakeLocks.held++;
+          let released = false;
+          return Promise.resolve({
+            release: () => {
+              if (!released) {
+                released = true;
+                window.wakeLocks.released++;
+                window.wakeLocks.held--;
+              }
+              return Promise.resolve();
+            },
+            addEventListener: () => {},
+          });
+        },
+      },
+    });
+  });
+  await page.setViewport(PHONE);
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  return visit(page, query);
+}
+
+const wakeLocks = (page) => page.evaluate(() => ({ ...window.wakeLocks }));
+
+// From the menu: PLAY, and the race until the car leans off the road and it is lost; fire
+// taps go on through the race's end and the first moments of the score question.
+async function phoneRaceToQuestion(page, fireTaps) {
+  const menu = await dump(page);
+  await touchView(page, allViews(menu.views).find((v) => v.image === 'play_button.png'));
+  await waitForDump(page, 'PLAY opens the race on the phone',
+                    (d) => d.scene === 'HelloWorld' && d.time > 0);
+  const started = await waitForDump(page, 'the race starts', (d) => d.touchEnabled, 15);
+  await lean(page, -0.8);
+  if (!fireTaps) {
+    return waitForDump(page, 'the lost race asks', (d) => topAlert(d) && topAlert(d).tag === 1, 60);
+  }
+  await waitForDump(page, 'the race is lost', (d) => !d.touchEnabled && d.time > started.time, 60);
+  // Taps every 150 ms where NO and YES will be, until the question has been seen for 0.3 s
+  // (it came up to a dump's round trip before it was seen: still within its 0.6 s).
+  let seenAt = null;
+  let question = null;
+  for (let i = 0; i < 200; ++i) {
+    const d = await dump(page);
+    const alert = topAlert(d);
+    if (alert && seenAt === null) {
+      seenAt = d.time;
+      question = alert;
+    }
+    if (seenAt !== null && d.time - seenAt > 0.3) break;
+    const at = question ? alertButton(question, i % 2) : { x: 160, y: 281 };
+    await touch(page, at.x, at.y);
+    await sleep(150);
+  }
+  return { seenAt, question, state: await dump(page) };
+}
+
+// Installing is for a profile of one's own (not a private one): the browser's own.
+async function installChecks(browser) {
+  const page = await browser.newPage();
+  await page.setViewport(PHONE);
+  await visit(page, '');
+  await page.waitForFunction(() => navigator.serviceWorker.ready.then(() => true),
+                             { timeout: 15000 });
+  const cdp = await page.createCDPSession();
+  const installable = await cdp.send('Page.getInstallabilityErrors');
+  const manifest = await cdp.send('Page.getAppManifest');
+  const parsed = JSON.parse(manifest.data || '{}');
+  const sizes = (parsed.icons || []).map((i) => i.sizes);
+  check(installable.installabilityErrors.length === 0 && parsed.display === 'fullscreen' &&
+        parsed.orientation === 'portrait' && sizes.includes('192x192') && sizes.includes('512x512'),
+        'the manifest is complete and Chromium finds the game installable',
+        JSON.stringify(installable.installabilityErrors.map((e) => e.errorId)));
+  await page.close();
+}
+
+async function phoneChecks(browser) {
+  await installChecks(browser);
+  const context = await browser.createBrowserContext();
+  const client = async (page) => page.createCDPSession();
+  // Tab B opens first, and stays on the menu while tab A plays and saves.
+  const tabB = await phoneTab(context, '?seed=8');
+  const tabA = await phoneTab(context, '?seed=7');
+  await tabA.bringToFront();
+
+  const canvasSize = await tabA.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return [c.width, c.height, c.clientWidth, c.clientHeight];
+  });
+  check(canvasSize[0] === 2 * canvasSize[2] && canvasSize[1] === 2 * canvasSize[3],
+        'at three pixels a point the canvas has two (the art has no more)',
+        canvasSize.join(' x '));
+  check((await wakeLocks(tabA)).held === 0, 'no wake lock in the menu');
+
+  const race = await phoneRaceToQuestion(tabA, true);
+  check(race.seenAt !== null && race.state.scene === 'HelloWorld' &&
+        topAlert(race.state) && topAlert(race.state).title === 'Score',
+        'fire taps through the score question\'s first moments answer nothing',
+        `${race.state.scene}, ${alertsOf(race.state).map((a) => a.title).join(', ')}`);
+  await sleep(200);
+  const yes = alertButton(topAlert(await dump(tabA)), 0);
+  await touch(tabA, yes.x, yes.y);
+  const asked = await waitForDump(tabA, 'a tap after them answers: the name dialogue',
+                                  (d) => topAlert(d) && topAlert(d).tag === 2);
+  check(true, 'a tap after them answers: the name dialogue');
+
+  // OK with no name: the notice, then the question again, so the prompt can be left.
+  await sleep(700);
+  let ok = alertButton(topAlert(asked), 0);
+  await touch(tabA, ok.x, ok.y);
+  const sorry = await waitForDump(tabA, 'OK with no name says so', (d) => topAlert(d) &&
+                                  topAlert(d).tag === 3 && topAlert(d).message === 'Give Your Name');
+  await sleep(700);
+  ok = alertButton(topAlert(sorry), 0);
+  await touch(tabA, ok.x, ok.y);
+  const again = await waitForDump(tabA, 'after "Give Your Name" the question comes again',
+                                  (d) => topAlert(d) && topAlert(d).tag === 1);
+  check(topAlert(again).buttons.includes('NO'), 'the prompt can be left: the question again, with NO');
+  await sleep(700);
+  const yesAgain = alertButton(topAlert(again), 0);
+  await touch(tabA, yesAgain.x, yesAgain.y);
+  const named = await waitForDump(tabA, 'YES brings the name dialogue back',
+                                  (d) => topAlert(d) && topAlert(d).tag === 2 && d.views.length > 0);
+  // The page's input lies over the game's name field, focused, and takes the phone's text.
+  const field = await tabA.waitForFunction(() => {
+    const input = document.getElementById('text');
+    return !input.hidden && document.activeElement === input &&
+      (({ left, top, width, height }) => [left, top, width, height])(input.getBoundingClientRect());
+  }, { timeout: 5000 }).then((h) => h.jsonValue());
+  const shown = allViews([topAlert(named)]).find((v) => v.class === 'UITextField');
+  const alertFrame = topAlert(named).frame;
+  const fieldAt = pointOn(PHONE, alertFrame[0] + shown.frame[0],
+                          alertFrame[1] + alertShift(topAlert(named)) + shown.frame[1]);
+  check(Math.abs(field[0] - fieldAt.x) < 2 && Math.abs(field[1] - fieldAt.y) < 2 &&
+        (await tabA.evaluate(() => window.scrollY)) === 0,
+        'a focused input lies over the name field, and nothing scrolled',
+        `${field.map(Math.round).join(',')} against ${Math.round(fieldAt.x)},${Math.round(fieldAt.y)}`);
+  const cdp = await client(tabA);
+  await cdp.send('Input.insertText', { text: 'Zoë Ann' });
+  const typed = await waitForDump(tabA, 'the phone keyboard\'s text reaches the field', (d) =>
+    allViews(alertsOf(d)).some((v) => v.class === 'UITextField' && v.text === 'Zoë Ann'), 5);
+  await sleep(700);  // the dialogue's first moments take no taps
+  ok = alertButton(topAlert(typed), 0);
+  await touch(tabA, ok.x, ok.y);
+  const boardA = await waitForDump(tabA, 'OK records the name', (d) => d.scene === 'score_screen');
+  check(boardA.store.arrPlayerName.includes('Zoë Ann'), 'the name typed on the phone is recorded',
+        JSON.stringify(boardA.store.arrPlayerName));
+  await tabA.evaluate(() => window.vantrel.persist());
+
+  // Tab B, opened before A saved, posts its own score: both stay.
+  await tabB.bringToFront();
+  await phoneRaceToQuestion(tabB, false);
+  await sleep(700);
+  const boardB = await (async () => {
+    await tabB.keyboard.press('ArrowLeft');
+    await tabB.keyboard.press('Enter');
+    await waitForDump(tabB, 'tab B\'s name dialogue', (d) => topAlert(d) && topAlert(d).tag === 2);
+    await sleep(700);
+    await tabB.keyboard.type('Bo');
+    await tabB.keyboard.press('Enter');
+    await tabB.keyboard.press('Enter');
+    return waitForDump(tabB, 'tab B\'s board', (d) => d.scene === 'score_screen');
+  })();
+  await tabB.evaluate(() => window.vantrel.persist());
+  check(boardB.store.arrPlayerName.includes('Zoë Ann') && boardB.store.arrPlayerName.includes('Bo'),
+        'a tab opened earlier keeps the other tab\'s score when it saves its own',
+        JSON.stringify(boardB.store.arrPlayerName));
+
+  await tabA.bringToFront();
+  await tabA.waitForFunction(() => navigator.serviceWorker.ready.then(() => true), { timeout: 15000 });
+
+  // A third tab, with the network off: it starts from the kept files, shows both scores,
+  // and records one more.
+  const tabC = await context.newPage();
+  await tabC.setViewport(PHONE);
+  await tabC.goto(`${baseUrl}/index.html?seed=9`);  // online once: under the worker's control
+  await tabC.waitForFunction(() => window.vantrel && window.vantrel.page.firstFrameAt !== null,
+                             { timeout: 30000 });
+  await tabC.setOfflineMode(true);
+  await visit(tabC, '?seed=9');
+  const offline = await dump(tabC);
+  check(offline.scene === 'menu_screen' && offline.store.arrPlayerName.includes('Zoë Ann') &&
+        offline.store.arrPlayerName.includes('Bo'),
+        'offline, a third tab reaches the menu with both tabs\' scores',
+        `${offline.scene} ${JSON.stringify(offline.store.arrPlayerName)}`);
+  await phoneRaceToQuestion(tabC, false);
+  // In the race (before it was lost) the screen was kept on; see below for the lock itself.
+  await sleep(700);
+  await tabC.keyboard.press('ArrowLeft');
+  await tabC.keyboard.press('Enter');
+  await waitForDump(tabC, 'the offline name dialogue', (d) => topAlert(d) && topAlert(d).tag === 2);
+  await sleep(700);
+  await (await client(tabC)).send('Input.insertText', { text: 'Cy' });
+  await sleep(300);
+  await tabC.keyboard.press('Enter');
+  await tabC.keyboard.press('Enter');
+  const boardC = await waitForDump(tabC, 'the offline board', (d) => d.scene === 'score_screen');
+  check(boardC.store.arrPlayerName.includes('Cy'), 'offline, a score is recorded',
+        JSON.stringify(boardC.store.arrPlayerName));
+  await tabC.setOfflineMode(false);
+  await tabC.close();
+
+  // The screen stays on in a race: held there, let go when hidden and in the menu, and when
+  // the phone turns sideways, where the race pauses under the picture until it is upright.
+  const tabW = await phoneTab(context, '?seed=10');
+  const menuW = await dump(tabW);
+  await touchView(tabW, allViews(menuW.views).find((v) => v.image === 'play_button.png'));
+  await waitForDump(tabW, 'the race for the wake lock', (d) => d.scene === 'HelloWorld' &&
+                    d.time > 0 && !d.paused && alertsOf(d).length === 0);
+  await sleep(400);
+  const inRace = await wakeLocks(tabW);
+  const setHidden = (hidden) => tabW.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(400);
+  const whenHidden = await wakeLocks(tabW);
+  await setHidden(false);
+  await sleep(400);
+  const back = await wakeLocks(tabW);
+  check(inRace.held === 1 && whenHidden.held === 0 && back.held === 1 && back.requested === 2,
+        'the wake lock is held in a race, let go when hidden and taken again on return',
+        JSON.stringify([inRace, whenHidden, back]));
+  await tabW.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width });
+  await sleep(400);
+  const turned = await dump(tabW);
+  const hint = await tabW.evaluate(() => !document.getElementById('upright').hidden);
+  const turnedLocks = await wakeLocks(tabW);
+  await sleep(500);
+  const stillTurned = await dump(tabW);
+  await tabW.setViewport(PHONE);
+  await sleep(400);
+  const uprightAgain = await dump(tabW);
+  const hintGone = await tabW.evaluate(() => document.getElementById('upright').hidden);
+  check(hint && turned.paused && stillTurned.paused && turnedLocks.held === 0 && hintGone &&
+        !uprightAgain.paused,
+        'sideways the hint shows and the race pauses; upright it goes on',
+        `hint ${hint}, paused ${turned.paused}, then ${uprightAgain.paused}, lock ${turnedLocks.held}`);
+  await tabW.keyboard.press('Escape');  // the pause: the lock goes too
+  await sleep(400);
+  const paused = await dump(tabW);
+  const pausedLocks = await wakeLocks(tabW);
+  check(!paused.paused || pausedLocks.held === 0, 'a paused race holds no wake lock',
+        `${paused.paused} ${JSON.stringify(pausedLocks)}`);
+  await tabW.close();
+
+  // Damaged saves: in each stored copy in turn, the game plays, says so once in its own
+  // notice, which takes no taps, and a good IndexedDB copy beats a damaged journal.
+  await garbageChecks(tabA, tabB);
+  await context.close();
+}
+
+async function garbageChecks(page, other) {
+  await other.close();
+  const cases = [
+    { why: 'a journal that is not a save at all', keeps: true, damage: () => {
+      localStorage.setItem('vantrel-journal:/vantrel/Documents', '{not json');
+    } },
+    { why: 'a newer journal holding garbage', keeps: true, damage: () => {
+      localStorage.setItem('vantrel-journal:/vantrel/Documents', JSON.stringify({
+        time: Date.now() + 1e7, files: { 'SelectedColor.txt': btoa('garbage, not a plist') },
+      }));
+    } },
+    { why: 'garbage in the IndexedDB file', keeps: false, damage: () => new Promise((done) => {
+      const open = indexedDB.open('/vantrel');
+      open.onsuccess = () => {
+        const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206,
+          contents: new TextEncoder().encode('garbage') }, '/vantrel/Documents/SelectedColor.txt');
+        tx.oncomplete = () => { open.result.close(); done(); };
+      };
+    }) },
+    { why: 'an IndexedDB record of the wrong shape', keeps: false, damage: () => new Promise((done) => {
+      const open = indexedDB.open('/vantrel');
+      open.onsuccess = () => {
+        const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put({ contents: 'scores' }, '/vantrel/Documents/SelectedColor.txt');
+        tx.oncomplete = () => { open.result.close(); done(); };
+      };
+    }) },
+  ];
+  for (const c of cases) {
+    // Damaged from a page of the site without the game (which saves as it closes), so the
+    // damage is what the next start finds.
+    await page.goto(`${baseUrl}/site.json`);
+    await sleep(500);  // a store the game began as it closed is over by now
+    // Each copy on its own: the journal of the last save goes for the IndexedDB cases.
+    if (!c.keeps) await page.evaluate(() => localStorage.removeItem('vantrel-journal:/vantrel/Documents'));
+    await page.evaluate(c.damage);
+    await visit(page, '?seed=11');
+    await sleep(600);
+    const state = await dump(page);
+    const said = await page.evaluate(() => {
+      const box = document.getElementById('notice');
+      const r = box.getBoundingClientRect();
+      const under = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      return { shown: window.vantrel.page.noticesShown, visible: !box.hidden,
+               under: under && under.id };
+    });
+    const texts = said.shown.map((n) => n.title + ': ' + n.text);
+    check(state.scene === 'menu_screen' && said.shown.length === 1 && said.visible &&
+          !/\//.test(texts[0]) && said.under === 'canvas' &&
+          (!c.keeps || state.store.arrPlayerName.includes('Cy')),
+          `${c.why}: the game starts, says so once, and keeps what it can`,
+          `${texts.join(' | ')}; under the notice: ${said.under}; ` +
+          JSON.stringify(state.store.arrPlayerName));
+    await touchView(page, allViews(state.views).find((v) => v.image === 'settings.png'));
+    await waitForDump(page, `${c.why}: a tap reaches the game`, (d) => d.scene === 'setscreen');
+    const hidden = await page.evaluate(() => document.getElementById('notice').hidden);
+    check(hidden, `${c.why}: the tap reached the game and put the notice away`);
+  }
+}
+
 async function main() {
   check(!!chromium && fs.existsSync(chromium), 'Chromium is installed', chromium || 'not on PATH');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-web-'));
@@ -399,16 +757,24 @@ async function main() {
           said.length === 1, 'without storage the game starts with the defaults and says so once',
           `${fresh.scene}, ${said.length} warning(s)`);
     await noStorage.close();
-    const broken = await browser.newPage();
+    // A fresh profile (no copy kept for offline play): the data file never comes.
+    const brokenContext = await browser.createBrowserContext();
+    const broken = await brokenContext.newPage();
     await broken.setRequestInterception(true);
     broken.on('request', (r) => (r.url().endsWith('.data') ? r.abort() : r.continue()));
     await broken.goto(`${baseUrl}/index.html`);
-    await broken.waitForFunction(() => !document.getElementById('message').hidden,
+    await broken.waitForFunction(() => document.querySelector('#progress.failed'),
                                  { timeout: 15000 }).catch(() => {});
-    const words = await broken.evaluate(() => document.getElementById('message').hidden
-      ? '' : document.getElementById('message').textContent);
-    check(words.length > 10, 'a file that cannot be fetched is reported in words', words);
-    await broken.close();
+    const words = await broken.evaluate(() => {
+      const box = document.querySelector('#progress.failed');
+      return box && !box.hidden ? box.textContent : '';
+    });
+    check(/could not be downloaded/.test(words) && /Try again/.test(words),
+          'a file that cannot be fetched is reported in words, with a way to try again', words);
+    await brokenContext.close();
+
+    // 5. The phone: touch, three pixels a point.
+    await phoneChecks(browser);
     console.log(`figures: page frames=${figures.frames} update_ms=${figures.update_ms.toFixed(3)} ` +
                 `render_ms=${figures.render_ms.toFixed(3)}; visit ${((Date.now() - started) / 1000).toFixed(1)} s`);
   } finally {
