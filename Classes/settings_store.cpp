@@ -250,12 +250,20 @@ SettingsStore::Saved SettingsStore::write(double lockWaitSeconds) {
         savePending_ = true;
         return Saved::Pending;
     }
-    if (lock.state() == platform::FolderLock::State::Unsupported && !lockReported_) {
+    if (lock.byFile() && !lockReported_) {
         lockReported_ = true;
-        std::fprintf(stderr,
-                     "vantrel: the folder %s cannot be locked (%s); copies of the game running "
-                     "at once check the saved file before each save instead\n",
-                     folder.c_str(), lock.reason().c_str());
+        if (lock.held()) {
+            std::fprintf(stderr,
+                         "vantrel: the folder %s cannot be locked (%s); copies of the game "
+                         "running at once take turns through the file %s in it instead\n",
+                         folder.c_str(), lock.reason().c_str(),
+                         platform::FolderLock::kLockFileName);
+        } else if (lock.state() == platform::FolderLock::State::Unsupported) {
+            std::fprintf(stderr,
+                         "vantrel: the folder %s cannot be locked (%s); copies of the game "
+                         "running at once check the saved file before each save instead\n",
+                         folder.c_str(), lock.reason().c_str());
+        }
     }
 
     // Another writer may replace the file between this save's reading and its replacing it

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +34,11 @@ constexpr const char* kSeedStore = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // The menu's car chooser (it opens on the red car), two cars on, then the yellow car itself,
 // which chooses it and saves.
-constexpr const char* kChooseYellow =
-    "at 2.5 tap 129 170\nat 3.0 tap 190 310\nat 3.3 tap 190 310\nat 3.6 tap 160 220\n"
-    "at 4.0 kill\n";
+std::string chooseYellow(const std::string& then) {
+    return "at 2.5 tap 129 170\nat 3.0 tap 190 310\nat 3.3 tap 190 310\nat 3.6 tap 160 220\n" +
+           then;
+}
+const std::string kChooseYellow = chooseYellow("at 4.0 kill\n");
 
 // Held level the race is lost by about 13.4 s; the score question, OK with no name, the
 // question again, the name, and OK save it; then the rest of the script.
@@ -79,7 +84,7 @@ TEST(StoreSharing, ACopyClosedLaterKeepsWhatTheOtherSavedMeanwhile) {
     ASSERT_TRUE(loaded.pass()) << faults::describe(faults::finishFaulty(first, earlier, 5));
 
     // While the first copy runs, a second one chooses the car, a third records a score.
-    for (const std::string& script : {std::string(kChooseYellow), kRaceAndName}) {
+    for (const std::string& script : {kChooseYellow, kRaceAndName}) {
         testgame::GameDir other;
         std::vector<std::string> args = faults::standardArgs(other);
         args[2] = first.data().string();
@@ -155,9 +160,8 @@ const FrozenSave kFrozenSaves[] = {
     // It holds the folder's lock, its temporary file written and synced: the other copy waits
     // for it and saves once it is done.
     {"StoppedAtItsRename", "rename", false},
-    // Without locks the other copy saves at once; the first sees the newer file before it
-    // replaces it and merges again.
-    {"NoLocksStoppedBeforeItsCheck", "fsync", true},
+    // Without flock, the lock is a lock file, which the first copy holds while it is stopped.
+    {"NoLocksStoppedInItsSave", "fsync", true},
 };
 
 class StoreFrozenCopy : public ::testing::TestWithParam<FrozenSave> {};
@@ -212,3 +216,83 @@ TEST_P(StoreFrozenCopy, LosesNoScore) {
 
 INSTANTIATE_TEST_SUITE_P(Sharing, StoreFrozenCopy, ::testing::ValuesIn(kFrozenSaves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- a folder without locks ------------------------------------------------------------------
+
+// Copies on a folder whose filesystem has no flock, all saving at the same moment (the same
+// race, the same frames): every one's score is on the board, each says once that the folder
+// cannot be locked, and no lock file is left.
+TEST(StoreSharing, WithoutLocksCopiesSavingAtOnceLoseNoScore) {
+    std::mt19937 random(20270102);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        testgame::GameDir shared;
+        testgame::writeText(shared.savedFile(), kSeedStore);
+        // With the old score, four copies' fill the board.
+        const int copies = std::uniform_int_distribution<int>(2, 4)(random);
+        std::vector<std::unique_ptr<testgame::GameDir>> dirs;
+        std::vector<pid_t> pids;
+        for (int i = 0; i < copies; ++i) {
+            dirs.push_back(std::make_unique<testgame::GameDir>());
+            pids.push_back(faults::startFaulty(
+                *dirs.back(), raceAndName("P" + std::to_string(i), "at 15.5 terminate\n"),
+                faults::FaultOptions()
+                    .withArgs(sharedArgs(*dirs.back(), shared))
+                    .withEnv(shimEnv({{"VANTREL_SHIM_FLOCK_FAILS", "1"}}))));
+        }
+        std::vector<std::string> expected{"Old"};
+        for (int i = 0; i < copies; ++i) {
+            const faults::FaultRun run = faults::finishFaulty(*dirs[i], pids[i], 120);
+            ASSERT_EQ(run.status, 0) << faults::describe(run);
+            EXPECT_EQ(faults::countOf(run.err, "cannot be locked"), 1u) << run.err;
+            expected.push_back("P" + std::to_string(i));
+        }
+        auto root = platform::parsePlist(testgame::readText(shared.savedFile()));
+        ASSERT_TRUE(root && root->isDict());
+        std::vector<std::string> names = stringsOf(*root, "playerName");
+        std::sort(names.begin() + 1, names.end());
+        ASSERT_EQ(names, expected);
+        EXPECT_EQ(faults::folderNames(shared.data()),
+                  std::vector<std::string>{"SelectedColor.txt"});
+    }
+}
+
+// A lock file left by a copy killed in its save, or one older than any save takes, does not
+// keep the folder locked.
+TEST(StoreSharing, WithoutLocksALockFileOfNoCopyIsTakenOver) {
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    // A pid that is nobody's: a child's that has ended.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const struct {
+        const char* what;
+        std::string owner;
+        bool old;
+    } cases[] = {
+        {"its copy is gone", std::string(host) + " " + std::to_string(gone) + "\n", false},
+        {"it is old, from another host", "elsewhere 1\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testgame::GameDir dir;
+        testgame::writeText(dir.savedFile(), kSeedStore);
+        const std::filesystem::path lock = dir.data() / ".vantrel-lock";
+        testgame::writeText(lock, c.owner);
+        if (c.old) {
+            std::filesystem::last_write_time(
+                lock, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+        }
+        const faults::FaultRun run = faults::runFaulty(
+            dir, chooseYellow("at 4.0 terminate\n"),
+            faults::FaultOptions().withEnv(shimEnv({{"VANTREL_SHIM_FLOCK_FAILS", "1"}})));
+        ASSERT_EQ(run.status, 0) << faults::describe(run);
+        auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
+        ASSERT_TRUE(root && root->isDict());
+        EXPECT_EQ(stringOf(*root, "selectedCarColor"), "yellow") << run.err;
+        EXPECT_EQ(faults::folderNames(dir.data()), std::vector<std::string>{"SelectedColor.txt"});
+    }
+}

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "temp_folder.h"
@@ -72,6 +73,29 @@ TEST(WriteFileAtomically, FailsCleanlyWhenTheTargetCannotBeReplaced) {
     EXPECT_FALSE(platform::writeFileAtomically(dir / "taken", "x"));
     EXPECT_EQ(platform::readFile(dir / "taken" / "inside"), "keep");
     EXPECT_TRUE(strays(dir.path(), {"taken"}).empty());
+}
+
+// A file replaced by another writer since it was read (or made since it was found missing)
+// is not replaced: the data was merged with a version that is gone.
+TEST(ReplaceFile, ReplacesOnlyTheVersionItWasGiven) {
+    TempFolder dir;
+    const fs::path target = dir / "SelectedColor.txt";
+    platform::FileIdentity missing;
+    ASSERT_EQ(platform::readFile(target, 1024, nullptr, &missing), std::nullopt);
+    put(target, "theirs, made meanwhile");
+    EXPECT_EQ(platform::replaceFile(target, "mine", missing), platform::Replaced::Changed);
+    EXPECT_EQ(platform::readFile(target), "theirs, made meanwhile");
+
+    platform::FileIdentity read;
+    ASSERT_TRUE(platform::readFile(target, 1024, nullptr, &read));
+    ASSERT_TRUE(platform::writeFileAtomically(target, "theirs, saved again"));
+    EXPECT_EQ(platform::replaceFile(target, "mine", read), platform::Replaced::Changed);
+    EXPECT_EQ(platform::readFile(target), "theirs, saved again");
+    EXPECT_TRUE(strays(dir.path(), {"SelectedColor.txt"}).empty());
+
+    ASSERT_TRUE(platform::readFile(target, 1024, nullptr, &read));
+    EXPECT_EQ(platform::replaceFile(target, "mine", read), platform::Replaced::Done);
+    EXPECT_EQ(platform::readFile(target), "mine");
 }
 
 // The disk fills up (here: the file size limit) half-way through the write. Run in a child
