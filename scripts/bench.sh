@@ -87,8 +87,9 @@ fi
 
 # --- a frame on the score question against a race frame ------------------------------------
 # The same lost race killed at 30 s (16 s on the question) and at 14 s (just as it shows):
-# the frames between are the question's. Headless, SDL's own blending made them cost 6.5
-# race frames (1.37 ms against 0.21 ms, RelWithDebInfo); drawn again by hand they cost 1.4.
+# the frames between are the question's. Headless (Release), SDL's own blending made them
+# cost about six race frames (1.27 ms against 0.21 ms); drawn again by hand, about one
+# (0.18 to 0.20 ms).
 dialogue_frames() {  # kill time: "frames mean_ms" of the median run
   local lines=() l
   sed "s/^at 30.0 kill/at $1 kill/" "$root/bench/dialogue_race.script" >"$tmp/dialogue.script"
@@ -178,7 +179,7 @@ else
     "$(check "$instr_ratio <= 1.5")"
 fi
 row "dialogue: frame on the score question, ms" "$dialogue_ms" "(race: $race_ms)" 1
-row "dialogue frame / race frame (was 6.5)" "$dialogue_ratio" "<= 1.5" \
+row "dialogue frame / race frame (was about 6)" "$dialogue_ratio" "<= 1.5" \
   "$(check "$dialogue_ratio <= 1.5")"
 for f in "$fit1" "$fit15"; do
   level="$(field level "$f")"
