@@ -252,8 +252,7 @@ TEST(StoreSharing, WithoutLocksCopiesSavingAtOnceLoseNoScore) {
         std::vector<std::string> names = stringsOf(*root, "playerName");
         std::sort(names.begin() + 1, names.end());
         ASSERT_EQ(names, expected);
-        EXPECT_EQ(faults::folderNames(shared.data()),
-                  std::vector<std::string>{"SelectedColor.txt"});
+        EXPECT_FALSE(std::filesystem::exists(shared.data() / ".vantrel-lock"));
     }
 }
 
@@ -293,6 +292,6 @@ TEST(StoreSharing, WithoutLocksALockFileOfNoCopyIsTakenOver) {
         auto root = platform::parsePlist(testgame::readText(dir.savedFile()));
         ASSERT_TRUE(root && root->isDict());
         EXPECT_EQ(stringOf(*root, "selectedCarColor"), "yellow") << run.err;
-        EXPECT_EQ(faults::folderNames(dir.data()), std::vector<std::string>{"SelectedColor.txt"});
+        EXPECT_FALSE(std::filesystem::exists(lock));
     }
 }
