@@ -202,3 +202,17 @@ row "web: load to first menu frame less hold, ms" "$(field load_ms "$web")" "<= 
   "$(check "$(field load_ms "$web") <= 1000")"
 row "web: race frame in the page, ms" "$web_frame" "-" 1
 row "web: page frame / desktop headless frame" "$web_ratio" "<= 2" "$(check "$web_ratio <= 2")"
+# On a phone's screen (390 x 844): a first visit over slow 4G (1.6 Mbps, 150 ms) to the menu,
+# the launch hold included (was 36.6 s); what it and the next visit download (the service
+# worker keeps the game); the race's frames a second at 1, 2 and 3 pixels a point, with the
+# processor as it is and slowed four times.
+row "web: slow 4G first visit to the menu, ms" "$(field slow4g_menu_ms "$web")" "-" 1
+row "web: first / second visit, KiB sent" \
+  "$(field first_visit_kb "$web") / $(field second_visit_kb "$web")" "second <= 50" \
+  "$(check "$(field second_visit_kb "$web") <= 50")"
+for t in 1 4; do
+  row "web: race fps at ratio 1 / 2 / 3, CPU x$t" \
+    "$(field fps_r1_t$t "$web") / $(field fps_r2_t$t "$web") / $(field fps_r3_t$t "$web")" \
+    "$([ $t = 1 ] && echo "ratio 3 >= 50" || echo -)" \
+    "$([ $t = 1 ] && check "$(field fps_r3_t1 "$web") >= 50" || echo 1)"
+done
