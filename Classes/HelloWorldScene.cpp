@@ -12,6 +12,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/sprite_frame_cache.h"
+#include "ghost_car.h"
 #include "race_layout.h"
 #include "race_rules.h"
 #include "run_replay.h"
@@ -411,6 +412,8 @@ void HelloWorld::startf() {
     }
     later("acc2ndbypass", 1.0);
     acc = 0;
+    if (ghost)
+        ghost->start();  // its clock starts with the race's
 }
 
 void HelloWorld::cstart() {

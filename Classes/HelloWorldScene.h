@@ -37,6 +37,7 @@
 #include "platform/random.h"
 #include "race_layout.h"
 #include "run_recorder.h"
+#include "race_plan.h"
 #include "view_screen.h"
 #include "views/ui_alert_view.h"
 #include "views/ui_text_field.h"
@@ -55,6 +56,7 @@ struct RaceSetup {
     /// dialogues never come, and nothing of it is saved.
     bool playsRun = false;
 };
+class ghost_car;
 
 class HelloWorld : public view_screen,
                    public views::UIAlertViewDelegate,
@@ -263,6 +265,11 @@ public:
     std::shared_ptr<views::UITextField> addtitle;
     std::shared_ptr<views::UIAlertView> myAlertView1;
     bool blinkon = true;
+
+    // --- what the race was planned as, and its ghost (race_plan.cpp) -------------------------
+    // Not part of the race's state: the ghost only follows the race's clock.
+    RacePlan plan;
+    std::shared_ptr<ghost_car> ghost;
 
 private:
     using Callback = void (HelloWorld::*)(engine::Node*);

@@ -3,6 +3,7 @@
 #include "HelloWorldScene.h"
 #include "about_us.h"
 #include "choosecar.h"
+#include "daily_screen.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "how_to.h"
@@ -56,6 +57,12 @@ bool menu_screen::init() {
                                    views::UIControlState::Highlighted);
         myview->addSubview(button);
     }
+    // The daily race, in the free place below the column, one more step of 68 points down.
+    auto daily = customButton(platform::makeRect(22, 417.5f, 215, 53), "daily.png",
+                              [this](views::UIControl* sender) { buttonDailyTapped(sender); });
+    daily->setBackgroundImage(views::UIImage::imageNamed("daily_active.png"),
+                              views::UIControlState::Highlighted);
+    myview->addSubview(daily);
     return true;
 }
 
@@ -73,4 +80,16 @@ void menu_screen::button4Tapped(views::UIControl*) {
 }
 void menu_screen::button5Tapped(views::UIControl*) {
     leaveFor(&about_us::scene);
+}
+void menu_screen::buttonDailyTapped(views::UIControl*) {
+    leaveFor(&daily_screen::scene);
+}
+
+void menu_screen::openSharedRun(const std::filesystem::path& file) {
+    if (!choices) {
+        choices = run_choices::create([this](std::function<std::shared_ptr<engine::Scene>()> next) {
+            leaveFor(std::move(next));
+        });
+    }
+    choices->openShared(file);
 }

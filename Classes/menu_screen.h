@@ -1,11 +1,13 @@
 #pragma once
 // The main menu: the first screen of every launch and the hub every other screen returns to.
 // A full-screen background drawn by the engine and, over the engine's view, a column of five
-// image buttons: play, choose car, settings, how to play, about.
+// image buttons: play, choose car, settings, how to play, about; below them the daily race.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "run_choices.h"
 #include "view_screen.h"
 
 namespace views {
@@ -21,11 +23,18 @@ public:
     bool init();
 
     // Each leaves the menu: its views go first, then the director replaces the scene.
-    void button1Tapped(views::UIControl* sender);  // the race
-    void button3Tapped(views::UIControl* sender);  // car selection (the second button)
-    void button2Tapped(views::UIControl* sender);  // settings (the third button)
-    void button4Tapped(views::UIControl* sender);  // how to play
-    void button5Tapped(views::UIControl* sender);  // about
+    void button1Tapped(views::UIControl* sender);      // the race
+    void button3Tapped(views::UIControl* sender);      // car selection (the second button)
+    void button2Tapped(views::UIControl* sender);      // settings (the third button)
+    void button4Tapped(views::UIControl* sender);      // how to play
+    void button5Tapped(views::UIControl* sender);      // about
+    void buttonDailyTapped(views::UIControl* sender);  // the daily race, below the five
+
+    /// Offers the shared run in file (a run, or a text holding its link) over the menu.
+    void openSharedRun(const std::filesystem::path& file);
 
     std::string className() const override { return "menu_screen"; }
+
+private:
+    std::shared_ptr<run_choices> choices;
 };

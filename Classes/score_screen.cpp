@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "board_rows.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_color.h"
 #include "views/ui_image.h"
@@ -10,23 +11,11 @@
 
 namespace {
 
-constexpr float kRowHeight = 52;
-
 // Entry row of list, or an empty text past its end.
 std::string entryAt(const std::vector<std::string>& list, int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= list.size())
         return {};
     return list[static_cast<std::size_t>(row)];
-}
-
-std::shared_ptr<views::UILabel> rowLabel(platform::Rect frame, views::UITextAlignment alignment,
-                                         std::string text) {
-    auto label = views::UILabel::create(frame);
-    label->setTextAlignment(alignment);
-    label->setBackgroundColor(views::UIColor::clearColor());
-    label->setText(std::move(text));
-    label->setFont(views::UIFont::fontWithName("Marker Felt", 22));
-    return label;
 }
 
 }  // namespace
@@ -42,12 +31,8 @@ bool score_screen::init() {
     myview->addSubview(customButton({{1.5f, 420}, {74, 27}}, "ok_button.png",
                                     [this](views::UIControl* sender) { button3Tapped(sender); }));
 
-    homeTable = views::UITableView::create({{85, 186}, {210, 261}}, views::UITableViewStyle::Plain);
-    homeTable->setDelegate(weakAs<views::UITableViewDelegate>());
-    homeTable->setDataSource(weakAs<views::UITableViewDataSource>());
-    homeTable->setAutoresizesSubviews(true);
-    homeTable->setBackgroundColor(views::UIColor::clearColor());
-    homeTable->setContentSize({191, 261});
+    homeTable = board_rows::table(weakAs<views::UITableViewDataSource>(),
+                                  weakAs<views::UITableViewDelegate>());
     myview->addSubview(homeTable);
     return true;
 }
@@ -74,20 +59,14 @@ int score_screen::numberOfRowsInSection(views::UITableView&, int) {
 }
 
 float score_screen::heightForRowAtIndexPath(views::UITableView&, views::NSIndexPath) {
-    return kRowHeight;
+    return board_rows::kRowHeight;
 }
 
 std::shared_ptr<views::UITableViewCell> score_screen::cellForRowAtIndexPath(
     views::UITableView&, views::NSIndexPath path) {
-    auto cell = views::UITableViewCell::create(views::UITableViewCellStyle::Default, "Cell1");
-    cell->setSelectionStyle(views::UITableViewCellSelectionStyle::None);
     const std::string name = app != nullptr ? entryAt(app->arrPlayerName(), path.row) : "";
     const std::string score = app != nullptr ? entryAt(app->arrScore(), path.row) : "";
-    cell->contentView().addSubview(
-        rowLabel({{5, 0}, {125, kRowHeight}}, views::UITextAlignment::Left, name));
-    cell->contentView().addSubview(
-        rowLabel({{135, 0}, {65, kRowHeight}}, views::UITextAlignment::Center, score));
-    return cell;
+    return board_rows::cell(name, score, nullptr);
 }
 
 bool score_screen::pressOk() {

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "daily_store.h"
 #include "engine/director.h"
+#include "race_plan.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_color.h"
 #include "views/ui_image.h"
@@ -93,6 +95,9 @@ bool setscreen::init() {
 
     myview->addSubview(customButton({{123, 315}, {74, 27}}, "ok_button.png",
                                     [this](views::UIControl* sender) { btnOkTapped(sender); }));
+    // The race's own switch, kept with the daily race rather than in the six keys.
+    addSwitch({{25, 395}, {229, 29}}, {{260, 393}, {32, 32}}, &setscreen::actionOfGhostButton,
+              btnGhostOn, btnGhostOnImage, "ghosts", race_plan::ghostsOn());
     return true;
 }
 
@@ -160,6 +165,16 @@ void setscreen::actionOfVibrateButton() {
     app->saveChanges();
 }
 
+void setscreen::actionOfGhostButton() {
+    if (!myview)
+        return;
+    const bool on = showsOn(btnGhostOn, btnGhostOnImage, "ghosts");
+    daily_store(race_plan::documentsFolder()).update([on](DailyRecord& record) {
+        record.ghosts = !on;
+    });
+    showSwitch(btnGhostOn, btnGhostOnImage, "ghosts", !on);
+}
+
 void setscreen::btnOkTapped(views::UIControl*) {
     if (!myview)
         return;
@@ -170,6 +185,8 @@ void setscreen::btnOkTapped(views::UIControl*) {
     btnVolumeOnImage.reset();
     btnVibrateOn.reset();
     btnVibrateOnImage.reset();
+    btnGhostOn.reset();
+    btnGhostOnImage.reset();
     Volume_Slider.reset();
     leaveForMenu();
 }
@@ -185,4 +202,6 @@ void setscreen::describeScreenFields(engine::NodeFieldVisitor& visitor) const {
     visitor.field("btnVibrateOn", btnVibrateOn.get());
     visitor.field("btnVibrateOnImage", btnVibrateOnImage.get());
     visitor.field("Volume_Slider", Volume_Slider.get());
+    visitor.field("btnGhostOn", btnGhostOn.get());
+    visitor.field("btnGhostOnImage", btnGhostOnImage.get());
 }

@@ -24,6 +24,8 @@ public:
     void actionOfVolumeButton();
     /// Both vibration buttons' action: toggles vibration, as the buttons' pictures tell it.
     void actionOfVibrateButton();
+    /// Both ghost buttons' action: ghosts on or off in the daily race's file, at once.
+    void actionOfGhostButton();
     /// OK: saves the settings at once and leaves for the main menu.
     void btnOkTapped(views::UIControl* sender);
 
@@ -48,4 +50,6 @@ private:
     std::shared_ptr<views::UIButton> btnVibrateOn;
     std::shared_ptr<views::UIButton> btnVibrateOnImage;
     std::shared_ptr<views::UISlider> Volume_Slider;
+    std::shared_ptr<views::UIButton> btnGhostOn;
+    std::shared_ptr<views::UIButton> btnGhostOnImage;
 };

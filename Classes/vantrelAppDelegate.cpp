@@ -73,7 +73,12 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
         std::fprintf(stderr, "vantrel: %s\n", error.c_str());
         application.exit(2, false);
     }
-    director.runWithScene(menu_screen::scene());
+    auto menu = menu_screen::scene();
+    // A shared run given at launch (a link the page was opened with, or --open FILE) is
+    // offered over the first menu.
+    if (const auto& shared = application.options().open)
+        static_cast<menu_screen*>(menu->mainLayer())->openSharedRun(*shared);
+    director.runWithScene(std::move(menu));
 }
 
 void vantrelAppDelegate::applicationWillResignActive(views::UIApplication&) {

@@ -36,7 +36,7 @@ void view_screen::attachViews() {
         glView->addSubview(myview);
 }
 
-void view_screen::leaveFor(std::shared_ptr<engine::Scene> (*nextScene)()) {
+void view_screen::leaveFor(const std::function<std::shared_ptr<engine::Scene>()>& nextScene) {
     if (!myview)
         return;
     myview->removeFromSuperview();

@@ -45,7 +45,7 @@ protected:
     /// Takes the root view off the engine's view, lets go of it and everything below it, and
     /// asks the director for the next screen, built after the root view is gone. Does nothing
     /// once the root view is gone, so a second way out in the same frame is harmless.
-    void leaveFor(std::shared_ptr<engine::Scene> (*nextScene)());
+    void leaveFor(const std::function<std::shared_ptr<engine::Scene>()>& nextScene);
     void leaveForMenu();
     /// What the OK key does: false for a screen without OK.
     virtual bool pressOk() { return false; }

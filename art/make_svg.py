@@ -70,7 +70,7 @@ def pictures():
     out.append(("Default.png", 320, 480, screens.launch_picture))
     for key, pressed_name in (("play", "play_hover"), ("choosecar", "choosecar_hover"),
                               ("settings", "settings_hover"), ("howtoplay", "howtoplay_active"),
-                              ("aboutus", "aboutus_active")):
+                              ("aboutus", "aboutus_active"), ("daily", "daily_active")):
         plain = "play_button" if key == "play" else key
         out.append((plain + ".png", 215, 53, lambda key=key: screens.menu_button(key, False)))
         out.append((pressed_name + ".png", 215, 53, lambda key=key: screens.menu_button(key, True)))
@@ -87,6 +87,10 @@ def pictures():
         ("sound_off.png", 174, 23, lambda: screens.toggle_text_button(174, 23, "SOUND OFF", False)),
         ("vibration_on.png", 229, 29, lambda: screens.toggle_text_button(229, 29, "VIBRATION ON", True)),
         ("vibration_off.png", 229, 29, lambda: screens.toggle_text_button(229, 29, "VIBRATION OFF", False)),
+        ("ghosts_on.png", 229, 29, lambda: screens.toggle_text_button(229, 29, "GHOSTS ON", True)),
+        ("ghosts_off.png", 229, 29, lambda: screens.toggle_text_button(229, 29, "GHOSTS OFF", False)),
+        ("race_button.png", 74, 27, lambda: screens.small_button(74, 27, "RACE", size=15)),
+        ("daily_bg.png", 320, 480, screens.daily_bg),
         ("on_icon.png", 32, 32, lambda: screens.toggle_icon(True)),
         ("off_icon.png", 32, 32, lambda: screens.toggle_icon(False)),
         ("volumebar_red1.png", 30, 10, screens.volumebar),

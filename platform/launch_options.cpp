@@ -10,7 +10,7 @@ namespace {
 bool takesValue(std::string_view flag) {
     return flag == "--data-dir" || flag == "--resources" || flag == "--seed" ||
            flag == "--script" || flag == "--scale" || flag == "--server" || flag == "--replay" ||
-           flag == "--verify";
+           flag == "--verify" || flag == "--open";
 }
 
 bool isSwitch(std::string_view flag) {
@@ -95,6 +95,8 @@ ParseResult parseLaunchOptions(int argc, const char* const* argv) {
             options.replay = std::filesystem::path(*value);
         } else if (flag == "--verify") {
             options.verify = std::filesystem::path(*value);
+        } else if (flag == "--open") {
+            options.open = std::filesystem::path(*value);
         } else if (flag == "--seed") {
             const auto seed = parseUnsigned<std::uint32_t>(*value);
             if (!seed) {
@@ -123,7 +125,8 @@ ParseResult parseLaunchOptions(int argc, const char* const* argv) {
 std::string launchUsage() {
     return "usage: vantrel [--headless] [--fixed-step] [--data-dir DIR] [--resources DIR]\n"
            "               [--seed N] [--script FILE] [--timedemo] [--scale N] [--fullscreen]\n"
-           "               [--server URL] [--replay FILE] [--verify FILE] [--help] [--version]\n"
+           "               [--server URL] [--replay FILE] [--verify FILE] [--open FILE]\n"
+           "               [--help] [--version]\n"
            "\n"
            "  --headless       no window and no sound: draw offscreen at 320x480 (implies\n"
            "                   --fixed-step)\n"
@@ -141,6 +144,8 @@ std::string launchUsage() {
            "  --fullscreen     start in full screen (F11 or Alt+Enter toggles it)\n"
            "  --server URL     the world board's server (http://host:port), kept for later\n"
            "                   runs; scores go there only while \"World board\" is on\n"
+           "  --open FILE      a shared run (a run file, or a file holding its link): play\n"
+           "                   it, then offer to race its ghost\n"
            "  --help           show this text and exit\n"
            "  --version        show the version and exit\n"
            "\n"

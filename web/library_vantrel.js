@@ -62,4 +62,20 @@ mergeInto(LibraryManager.library, {
       answer(0, new TextEncoder().encode(String(error && error.message || error)));
     });
   },
+  // A run's link to send on (platform/web/share.cpp): the page's address with the link's
+  // "#run=..." part; the share sheet where the browser has one, else the clipboard. 1: the
+  // share sheet was asked, 2: the clipboard, 0: neither is there.
+  vantrel_js_share: function (pointer) {
+    var page = Module.vantrelPage;
+    return page && page.share ? page.share(UTF8ToString(pointer)) : 0;
+  },
+  vantrel_js_last_shared: function () {
+    var page = Module.vantrelPage;
+    var link = page && page.lastShared;
+    if (!link) return 0;
+    var size = lengthBytesUTF8(link) + 1;
+    var pointer = _malloc(size);
+    stringToUTF8(link, pointer, size);
+    return pointer;
+  },
 });

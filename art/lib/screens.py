@@ -171,6 +171,14 @@ def icon_question(cx, cy, col):
                   text(cx, cy + 6, "?", 17, weight="800", fill=col)])
 
 
+def icon_calendar(cx, cy, col):
+    return group([rect(cx - 10, cy - 8, 20, 18, 3, fill="none", stroke=col, stroke_width=2.4),
+                  rect(cx - 10, cy - 8, 20, 5, 2, fill=col),
+                  line(cx - 5, cy - 11, cx - 5, cy - 6, stroke=col, stroke_width=2.4, stroke_linecap="round"),
+                  line(cx + 5, cy - 11, cx + 5, cy - 6, stroke=col, stroke_width=2.4, stroke_linecap="round"),
+                  text(cx, cy + 7.5, "1", 11, weight="800", fill=col)])
+
+
 def icon_info(cx, cy, col):
     return group([circle(cx, cy, 10.5, fill="none", stroke=col, stroke_width=2.6),
                   text(cx, cy + 6, "i", 17, weight="800", fill=col)])
@@ -182,6 +190,7 @@ BUTTONS = {
     "settings": ("SETTINGS", "gear"),
     "howtoplay": ("HOW TO PLAY", "question"),
     "aboutus": ("ABOUT", "info"),
+    "daily": ("DAILY RACE", "calendar"),
 }
 
 BTN_BASE = ("#ffb13d", "#ff6a1a", "#c2380a")     # top, middle, bottom
@@ -212,6 +221,8 @@ def menu_button(key, pressed, w=215, h=53):
         s.add(icon_gear(icon_x, cy, ic))
     elif icon == "question":
         s.add(icon_question(icon_x, cy, ic))
+    elif icon == "calendar":
+        s.add(icon_calendar(icon_x, cy, ic))
     else:
         s.add(icon_info(icon_x, cy, ic))
     s.add(line(48, 9 + dy, 48, face_h - 3 + dy, stroke=INK, stroke_width=1.2, opacity=0.3))
@@ -309,6 +320,10 @@ def setting_bg(w=320, h=480):
     s.add(line(20, 225, 300, 225, stroke="#6d74d8", stroke_width=1, opacity=0.6))
     s.add(text(25, 244, "Controls", 11, family=BODY_FONT, weight="bold", fill="#a9b0ff", anchor="start"))
     s.add(text(160, 300, "Tilt, arrow keys or a gamepad steer.", 11, family=BODY_FONT, fill="#cdd1ff"))
+    # The race's own switch in a panel of its own below OK: the ghost switch (frames 25, 395
+    # and 260, 393).
+    s.add(panel(s, 1, 370, 318, 68))
+    s.add(text(25, 386, "Race", 11, family=BODY_FONT, weight="bold", fill="#a9b0ff", anchor="start"))
     return s
 
 
@@ -402,6 +417,28 @@ def score_bg(w=320, h=480):
         cy = 186 + 26 + k * 52
         s.add(circle(rank_x, cy, 9.5, fill="#2a2e6a", stroke="#6d74d8", stroke_width=1.5))
         s.add(text(rank_x, cy + 4.5, "%d" % (k + 1), 13, weight="800", fill="#c9ceff"))
+    return s
+
+
+def daily_bg(w=320, h=480):
+    """The daily race's screen: its title, a line for the date and the streak (labels drawn
+    by the game at 85, 128 and 85, 150), the day's board in the high scores' table (frame 85,
+    186, 210, 261) and RACE above OK at the left edge."""
+    s = Svg(w, h)
+    backdrop(s)
+    s.add(group([icon_calendar(0, 0, YELLOW)], transform="translate(160 40) scale(1.6)"))
+    s.add(title_text(s, 160, 100, "DAILY RACE", 34))
+    s.add(panel(s, 78, 118, 241, 52, r=12, fill_op=0.85))
+    s.add(text(90, 176, "NAME", 12, weight="bold", fill="#a9b0ff", anchor="start", spacing=1.5))
+    s.add(text(252.5, 176, "SCORE", 12, weight="bold", fill="#a9b0ff", anchor="middle", spacing=1.5))
+    s.add(panel(s, 78, 183, 241, 267, r=12, fill_op=0.85))
+    for k in range(5):
+        y = 186 + k * 52
+        top, bottom = ("#f4f5ff", "#dadcf4") if k % 2 == 0 else ("#e8eaff", "#cdd0ee")
+        s.add(rect(83, y + 3, 209, 47, 8, fill=s.lin([(0, top), (1, bottom)]), stroke="#6d74d8",
+                   stroke_width=1))
+        s.add(line(220, y + 10, 220, y + 43, stroke="#9aa0d8", stroke_width=1, opacity=0.7))
+        s.add(text(304.5, y + 30.5, "%d" % (k + 1), 13, weight="800", fill="#c9ceff"))
     return s
 
 

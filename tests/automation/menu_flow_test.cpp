@@ -30,6 +30,8 @@ const MenuButton kButtons[] = {
     {213.5f, "settings.png", "settings_hover.png", "setscreen"},
     {281.5f, "howtoplay.png", "howtoplay_active.png", "how_to"},
     {349.5f, "aboutus.png", "aboutus_active.png", "about_us"},
+    // Below the five, in the same style: the daily race.
+    {417.5f, "daily.png", "daily_active.png", "daily_screen"},
 };
 
 std::string tapButton(const MenuButton& b) {
@@ -53,7 +55,8 @@ void collectImages(const Json& views, std::set<std::string>& images) {
     }
 }
 
-// The menu as the launch leaves it: the background sprite and the five buttons in order.
+// The menu as the launch leaves it: the background sprite and the five buttons in order, then
+// the daily race's.
 void expectMenu(const Json& state) {
     ASSERT_EQ(state["scene"].str(), "menu_screen");
     EXPECT_EQ(state["fields"]["app"].str(), "vantrelAppDelegate");

@@ -148,12 +148,12 @@ inline std::set<std::string> imagesShown(const Json& dump) {
 }
 
 /// Back on a fresh main menu, with nothing of the screen left: only the menu's root view
-/// with its five buttons hangs over the engine's view.
+/// with its five buttons and the daily race's hangs over the engine's view.
 inline void expectBackOnMenu(const Json& dump) {
     EXPECT_EQ(dump["scene"].str(), "menu_screen");
     ASSERT_EQ(dump["views"].size(), 1u);
     const Json& root = dump["views"].items()[0];
-    EXPECT_EQ(root["children"].size(), 5u);
+    EXPECT_EQ(root["children"].size(), 6u);
     for (const Json& child : root["children"].items()) EXPECT_EQ(child["class"].str(), "UIButton");
 }
 

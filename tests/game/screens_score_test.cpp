@@ -129,7 +129,8 @@ TEST_F(ScoreBoardScreen, OkReturnsToAFreshMenuAndRemovesTheBoard) {
     EXPECT_EQ(director().runningLayer()->className(), "menu_screen");
     EXPECT_TRUE(table.expired());
     ASSERT_EQ(director().openGLView()->subviews().size(), 1u);
-    EXPECT_EQ(director().openGLView()->subviews().front()->subviews().size(), 5u);
+    EXPECT_EQ(director().openGLView()->subviews().front()->subviews().size(),
+              6u);  // five and the daily race
 }
 
 TEST_F(ScoreBoardScreen, RemoveAllSubviewFromEmptiesTheGivenView) {

@@ -5,6 +5,8 @@
 //   index.html?seed=N&script=PATH   runs the script at PATH (same origin) with the seed, on
 //                                   the fixed step
 //   index.html?replay=PATH          watches the run file at PATH (same origin)
+//   index.html#run=...              plays the run the link carries, then offers its ghost
+//   ?today=YYYY-MM-DD               the daily race of that day instead of today's
 (function () {
   'use strict';
 
@@ -12,6 +14,7 @@
   var DOCUMENTS = STORAGE + '/Documents';
   var SCRIPT_FILE = '/page/script.txt';
   var REPLAY_FILE = '/page/replay.run';
+  var LINK_FILE = '/page/link.txt';  // a run's link, for the game to open
   var STANDARD_GRAVITY = 9.80665;
 
   var params = new URLSearchParams(location.search);
@@ -710,6 +713,22 @@
     ended: function () { page.gameOver = true; persist(); },
     persist: persist,
     storeNow: storeNow,
+    // A run's link (its "#run=..." part) joined to this page's address: to the share sheet
+    // where the browser has one (1), else to the clipboard (2). The last one stays here.
+    lastShared: null,
+    share: function (fragment) {
+      var link = location.href.split('#')[0] + fragment;
+      page.lastShared = link;
+      if (navigator.share) {
+        navigator.share({ title: 'vantrel run', url: link }).catch(function () {});
+        return 1;
+      }
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(link).catch(function () {});
+        return 2;
+      }
+      return 0;
+    },
   };
 
   function takeString(pointer) {
@@ -759,6 +778,10 @@
   if (script !== null) args.push('--fixed-step', '--script', SCRIPT_FILE);
   var replay = params.get('replay');
   if (replay !== null) args.push('--replay', REPLAY_FILE);
+  // A shared run: the game reads the link itself, and says so when it is damaged.
+  var runLink = /(^#|&)run=/.test(location.hash) ? location.hash : null;
+  if (runLink !== null) args.push('--open', LINK_FILE);
+  var today = params.get('today');
 
   var Module = window.Module = {
     canvas: canvas,
@@ -766,7 +789,12 @@
     vantrelPage: page,
     preRun: [function () {
       Module.ENV.SDL_VIDEODRIVER = 'emscripten';
+      if (today !== null) Module.ENV.VANTREL_TODAY = today;
       mountStorage();
+      if (runLink !== null) {
+        Module.FS.mkdirTree('/page');
+        Module.FS.writeFile(LINK_FILE, runLink);
+      }
       if (script !== null) fetchFile(script, SCRIPT_FILE, 'script');
       if (replay !== null) fetchFile(replay, REPLAY_FILE, 'run');
     }],

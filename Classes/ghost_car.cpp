@@ -1,0 +1,108 @@
+#include "ghost_car.h"
+
+#include "engine/director.h"
+#include "race_layout.h"
+
+namespace {
+
+// The ghost's own timers, named apart from the race's (they hang on the ghost's node).
+constexpr const char* kStepCounter = "ghostStep";
+constexpr const char* kTick = "ghostTick";
+constexpr const char* kHoldCheck = "ghostHoldCheck";
+constexpr const char* kHoldEnd = "ghostHoldEnd";
+
+// The car's height on the screen, whatever its picture.
+constexpr float kCarY = 60;
+
+}  // namespace
+
+std::shared_ptr<ghost_car> ghost_car::create(std::shared_ptr<const Run> run,
+                                             const std::string& image) {
+    auto sprite = engine::Sprite::create(image, race_layout::kCarRect);
+    sprite->setOpacity(kOpacity);
+    sprite->setPosition({160, kCarY});
+    std::shared_ptr<ghost_car> ghost(new ghost_car(std::move(run), sprite));
+    // Steps are counted from the scene's first frame, as the recorder counts them; the count
+    // runs before the race's own tick in each frame.
+    std::weak_ptr<ghost_car> weak = ghost;
+    sprite->scheduleUpdate(kStepCounter, [weak](float) {
+        if (auto self = weak.lock())
+            self->countStep();
+    });
+    return ghost;
+}
+
+ghost_car::ghost_car(std::shared_ptr<const Run> run, std::shared_ptr<engine::Sprite> sprite)
+    : run_(std::move(run)), sprite_(std::move(sprite)) {}
+
+void ghost_car::countStep() {
+    ++step_;
+}
+
+float ghost_car::tiltAt(std::uint32_t step) {
+    while (nextTilt_ < run_->tilts.size() && run_->tilts[nextTilt_].step <= step) {
+        tilt_ = run_->tilts[nextTilt_].x;
+        ++nextTilt_;
+    }
+    return tilt_;
+}
+
+void ghost_car::start() {
+    if (started_)
+        return;
+    started_ = true;
+    acc_ = 0;
+    // The race's startf schedules its tick, the hold check every 0.1 s and the hold's end
+    // 1.0 s later at this very moment; the ghost's come due on the same steps.
+    std::weak_ptr<ghost_car> weak = weak_from_this();
+    sprite_->scheduleUpdate(kTick, [weak](float dt) {
+        if (auto self = weak.lock())
+            self->tick(dt);
+    });
+    sprite_->schedule(kHoldCheck, 0.1, [weak](float) {
+        if (auto self = weak.lock())
+            self->holdCheck();
+    });
+    sprite_->performSelectorAfterDelay(kHoldEnd, 1.0, [weak] {
+        if (auto self = weak.lock())
+            self->firstcarpos_ = false;
+    });
+}
+
+void ghost_car::tick(float dt) {
+    if (finished_)
+        return;
+    // The race hears the step's tilt before its timers run, and filters it as here.
+    const float x = tiltAt(step_);
+    acc_ = static_cast<float>(static_cast<double>(acc_) * 0.1 + static_cast<double>(x) * 0.9 * 500);
+    locy_ += dt * acc_;
+    const float w = engine::Director::sharedDirector().winSize().width;
+    float drawnX;
+    if (firstcarpos_) {
+        if (locy_ <= 160) {
+            drawnX = w / 2;
+        } else {
+            firstcarpos_ = false;
+            drawnX = locy_;
+        }
+    } else {
+        drawnX = locy_ <= 16 ? 20 : locy_ >= w - 16 ? w - 20 : locy_;
+    }
+    sprite_->setPosition({drawnX, kCarY});
+
+    const RunOutcome& outcome = run_->outcome;
+    if (outcome.end != RaceEnd::Unfinished && step_ >= outcome.steps) {
+        finished_ = true;
+        // A race lost by crashes takes its car away; an empty tank leaves it standing.
+        if (outcome.end == RaceEnd::Crashes)
+            sprite_->setVisible(false);
+        sprite_->unscheduleAllSelectors();
+    }
+}
+
+void ghost_car::holdCheck() {
+    if (!firstcarpos_ || locy_ >= 61.5f) {
+        firstcarpos_ = false;
+        sprite_->unschedule(kHoldCheck);
+    }
+}
