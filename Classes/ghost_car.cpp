@@ -36,7 +36,10 @@ ghost_car::ghost_car(std::shared_ptr<const Run> run, std::shared_ptr<engine::Spr
     : run_(std::move(run)), sprite_(std::move(sprite)) {}
 
 void ghost_car::countStep() {
-    ++step_;
+    // The scene's first frame is step 0.
+    if (counting_)
+        ++step_;
+    counting_ = true;
 }
 
 float ghost_car::tiltAt(std::uint32_t step) {
@@ -93,10 +96,12 @@ void ghost_car::tick(float dt) {
     const RunOutcome& outcome = run_->outcome;
     if (outcome.end != RaceEnd::Unfinished && step_ >= outcome.steps) {
         finished_ = true;
-        // A race lost by crashes takes its car away; an empty tank leaves it standing.
-        if (outcome.end == RaceEnd::Crashes)
-            sprite_->setVisible(false);
         sprite_->unscheduleAllSelectors();
+        // A race lost by crashes takes its car away; an empty tank leaves it standing.
+        if (outcome.end == RaceEnd::Crashes) {
+            if (engine::Node* scene = sprite_->parent())
+                scene->removeChild(sprite_.get(), true);
+        }
     }
 }
 

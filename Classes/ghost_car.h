@@ -58,6 +58,7 @@ private:
     float acc_ = 0;
     float locy_ = 0;
     bool firstcarpos_ = true;
+    bool counting_ = false;
     bool started_ = false;
     bool finished_ = false;
 };
