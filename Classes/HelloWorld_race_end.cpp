@@ -101,6 +101,7 @@ void HelloWorld::gotomenu() {
     if (setup_.playsRun)
         return;  // a run being watched ends on its last picture, without the dialogues
     removeField(emitter1);
+    race_plan::raceLost(plan);  // a daily race played counts for the streak
     scoreormenu();
 }
 
@@ -165,6 +166,7 @@ void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int bu
             else
                 alertbypass();
         } else if (buttonIndex == 1) {
+            race_plan::posted(plan, score, "");
             leaveFor(&menu_screen::scene);
         }
     }
@@ -180,6 +182,7 @@ void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int bu
                 // The run after the score: a run that cannot be saved loses nothing else.
                 keepRunOnBoard(addtitle->text());
             }
+            race_plan::posted(plan, score, addtitle->text());
             addtitle->resignFirstResponder();
             leaveFor(&score_screen::scene);
         }

@@ -93,6 +93,26 @@ RacePlan ghostRace(std::shared_ptr<const Run> run) {
     return plan;
 }
 
+void raceLost(const RacePlan& plan) {
+    if (!plan.daily)
+        return;
+    daily_store(documentsFolder()).update([&plan](DailyRecord& record) {
+        record.streak = daily_race::streakAfterPlaying(record.streak, plan.day);
+    });
+}
+
+void posted(const RacePlan& plan, int score, const std::string& name) {
+    if (!plan.daily)
+        return;
+    daily_store(documentsFolder()).update([&](DailyRecord& record) {
+        // The day's board of a race begun before midnight UTC is the day it began on; a board
+        // already on a later day is left alone.
+        if (record.board.day > plan.day)
+            return;
+        daily_race::recordOnBoard(record.board, plan.day, {score, name, ""});
+    });
+}
+
 std::shared_ptr<engine::Scene> raceScene(const RacePlan& plan) {
     if (plan.seed && views::UIApplication::exists())
         views::UIApplication::sharedApplication().random().seed(*plan.seed);

@@ -43,6 +43,12 @@ RacePlan dailyRace(std::int64_t day, const DailyRecord& record);
 /// A race on run's seed against its ghost (no ghost when ghosts are off).
 RacePlan ghostRace(std::shared_ptr<const Run> run);
 
+/// A planned race was lost: a daily race counts for the streak.
+void raceLost(const RacePlan& plan);
+/// The player answered the score question of a planned race (an empty name: NO): a daily
+/// race's score goes on the day's board, under the name.
+void posted(const RacePlan& plan, int score, const std::string& name);
+
 /// A new race scene for the plan: the race layer, seeded as planned, and the ghost's car
 /// beside it.
 std::shared_ptr<engine::Scene> raceScene(const RacePlan& plan);
