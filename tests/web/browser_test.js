@@ -5,7 +5,7 @@
 //  1. the fixed run (tests/web/compare.script, seed 3) draws the menu and the race as the
 //     desktop's headless run of the same script does, within the tolerance below;
 //  2. a player's visit: the launch picture in the launch hold, which takes no input; the
-//     menu after it (scene, five buttons, music), PLAY
+//     menu after it (scene, five buttons and the daily race's, music), PLAY
 //     tapped with a real mouse click where the letterbox puts it, a devicemotion tilt that
 //     moves the car the way it leans, the race paused while the page is hidden, a lost race
 //     the vibration motor at each crash, a name typed for the board; a finger's tap counted
@@ -644,8 +644,8 @@ async function main() {
     await sleep(300);
     const menu = await dump(page);
     const buttons = allViews(menu.views).filter((v) => v.class === 'UIButton');
-    check(menu.scene === 'menu_screen' && buttons.length === 5,
-          'the menu shows five buttons (a tap in the hold did nothing)',
+    check(menu.scene === 'menu_screen' && buttons.length === 6,
+          'the menu shows five buttons and the daily race\'s (a tap in the hold did nothing)',
           `${menu.scene}, ${buttons.map((b) => b.image).join(' ')}`);
     check(menu.audio.music === 'game+menu.mp3' && menu.audio.musicPlaying,
           'the menu music plays', JSON.stringify(menu.audio));
