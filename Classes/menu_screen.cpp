@@ -57,8 +57,9 @@ bool menu_screen::init() {
                                    views::UIControlState::Highlighted);
         myview->addSubview(button);
     }
-    // The daily race, in the free place below the column, one more step of 68 points down.
-    auto daily = customButton(platform::makeRect(22, 417.5f, 215, 53), "daily.png",
+    // The daily race, in the free corner right of the column's next step down: no other
+    // screen has a control there, so a quick second tap on a screen's OK cannot land on it.
+    auto daily = customButton(platform::makeRect(241, 417.5f, 74, 53), "daily.png",
                               [this](views::UIControl* sender) { buttonDailyTapped(sender); });
     daily->setBackgroundImage(views::UIImage::imageNamed("daily_active.png"),
                               views::UIControlState::Highlighted);

@@ -32,7 +32,7 @@ sizes = {
     "play_button.png": (215, 53), "choosecar.png": (215, 53), "settings.png": (215, 53),
     "howtoplay.png": (215, 53), "aboutus.png": (215, 53), "play_hover.png": (215, 53),
     "choosecar_hover.png": (215, 53), "settings_hover.png": (215, 53), "howtoplay_active.png": (215, 53),
-    "aboutus_active.png": (215, 53), "daily.png": (215, 53), "daily_active.png": (215, 53),
+    "aboutus_active.png": (215, 53), "daily.png": (74, 53), "daily_active.png": (74, 53),
     "ok_button.png": (74, 27), "race_button.png": (74, 27), "daily_bg.png": (320, 480),
     "ghosts_on.png": (229, 29), "ghosts_off.png": (229, 29),
     "car_stage.png": (300, 190), "Red_car.png": (190, 140), "Green_car.png": (190, 140),

@@ -70,11 +70,13 @@ def pictures():
     out.append(("Default.png", 320, 480, screens.launch_picture))
     for key, pressed_name in (("play", "play_hover"), ("choosecar", "choosecar_hover"),
                               ("settings", "settings_hover"), ("howtoplay", "howtoplay_active"),
-                              ("aboutus", "aboutus_active"), ("daily", "daily_active")):
+                              ("aboutus", "aboutus_active")):
         plain = "play_button" if key == "play" else key
         out.append((plain + ".png", 215, 53, lambda key=key: screens.menu_button(key, False)))
         out.append((pressed_name + ".png", 215, 53, lambda key=key: screens.menu_button(key, True)))
     out += [
+        ("daily.png", 74, 53, lambda: screens.compact_menu_button("daily", False)),
+        ("daily_active.png", 74, 53, lambda: screens.compact_menu_button("daily", True)),
         ("ok_button.png", 74, 27, screens.ok_button),
         ("car_stage.png", 300, 190, screens.car_stage),
         ("Red_car.png", 190, 140, lambda: screens.big_car(1)),

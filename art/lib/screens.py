@@ -190,7 +190,7 @@ BUTTONS = {
     "settings": ("SETTINGS", "gear"),
     "howtoplay": ("HOW TO PLAY", "question"),
     "aboutus": ("ABOUT", "info"),
-    "daily": ("DAILY RACE", "calendar"),
+    "daily": ("DAILY", "calendar"),
 }
 
 BTN_BASE = ("#ffb13d", "#ff6a1a", "#c2380a")     # top, middle, bottom
@@ -221,12 +221,30 @@ def menu_button(key, pressed, w=215, h=53):
         s.add(icon_gear(icon_x, cy, ic))
     elif icon == "question":
         s.add(icon_question(icon_x, cy, ic))
-    elif icon == "calendar":
-        s.add(icon_calendar(icon_x, cy, ic))
     else:
         s.add(icon_info(icon_x, cy, ic))
     s.add(line(48, 9 + dy, 48, face_h - 3 + dy, stroke=INK, stroke_width=1.2, opacity=0.3))
     s.add(text(131, cy + 7, label, 20, weight="bold", fill="#ffffff", stroke=INK, stroke_width=3.2))
+    return s
+
+
+def compact_menu_button(key, pressed, w=74, h=53):
+    """A menu button of the same face as the column's, narrow: its icon over its word."""
+    label, icon = BUTTONS[key]
+    s = Svg(w, h)
+    top, mid, bot = BTN_HOT if pressed else BTN_BASE
+    dy = 2 if pressed else 0
+    s.add(rect(3, 6, w - 6, h - 8, 12, fill=darken(bot, 0.45)))
+    if pressed:
+        s.add(rect(1, 1, w - 2, h - 3, 14, fill="none", stroke="#fff6a0", stroke_width=2, opacity=0.8))
+    face_h = h - 12
+    s.add(rect(3, 3 + dy, w - 6, face_h, 11, fill=s.lin([(0, top), (0.5, mid), (1, bot)]), stroke=INK,
+               stroke_width=2))
+    s.add(rect(7, 5 + dy, w - 14, face_h * 0.4, 8, fill="#ffffff", opacity=0.35 if not pressed else 0.5))
+    if icon == "calendar":
+        s.add(group([icon_calendar(0, 0, "#ffffff")],
+                    transform="translate(%s %s) scale(0.8)" % (f(w / 2), f(15 + dy))))
+    s.add(text(w / 2, 37 + dy, label, 13, weight="bold", fill="#ffffff", stroke=INK, stroke_width=2.6))
     return s
 
 

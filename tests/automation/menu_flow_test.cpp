@@ -30,9 +30,9 @@ const MenuButton kButtons[] = {
     {213.5f, "settings.png", "settings_hover.png", "setscreen"},
     {281.5f, "howtoplay.png", "howtoplay_active.png", "how_to"},
     {349.5f, "aboutus.png", "aboutus_active.png", "about_us"},
-    // Below the five, in the same style: the daily race.
-    {417.5f, "daily.png", "daily_active.png", "daily_screen"},
 };
+// Beside the column's next step down, in the same style: the daily race.
+const MenuButton kDaily = {417.5f, "daily.png", "daily_active.png", "daily_screen"};
 
 std::string tapButton(const MenuButton& b) {
     return "tap 129.5 " + std::to_string(b.y + 26.5f);
@@ -77,7 +77,7 @@ void expectMenu(const Json& state) {
     EXPECT_EQ(views[0]["class"].str(), "UIView");
     EXPECT_EQ(numbers(views[0]["frame"]), (std::vector<float>{0, 0, 320, 480}));
     const Json& buttons = views[0]["children"];
-    ASSERT_EQ(buttons.size(), std::size(kButtons));
+    ASSERT_EQ(buttons.size(), std::size(kButtons) + 1);
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         SCOPED_TRACE(kButtons[i].image);
         EXPECT_EQ(buttons[i]["class"].str(), "UIButton");
@@ -86,6 +86,10 @@ void expectMenu(const Json& state) {
         EXPECT_EQ(buttons[i]["highlightedImage"].str(), kButtons[i].highlighted);
         EXPECT_TRUE(buttons[i]["enabled"].boolean());
     }
+    const Json& daily = buttons[std::size(kButtons)];
+    EXPECT_EQ(numbers(daily["frame"]), (std::vector<float>{241, kDaily.y, 74, 53}));
+    EXPECT_EQ(daily["image"].str(), kDaily.image);
+    EXPECT_EQ(daily["highlightedImage"].str(), kDaily.highlighted);
 }
 
 TEST(MenuFlow, TheLaunchShowsTheMenuAfterTheHoldWithTheMusicOn) {
@@ -142,6 +146,16 @@ TEST(MenuFlow, EachButtonOpensItsScreenWithNoneOfTheMenusViewsLeft) {
         }
         EXPECT_TRUE(next["audio"]["musicPlaying"].boolean()) << "the menu leaves the music on";
     }
+}
+
+TEST(MenuFlow, TheDailyButtonOpensTheDailyRaceAndItsOkComesBack) {
+    GameDir dir;
+    auto run = runGame(dir,
+                       "at 2.5 tap 278 444\nafter 0.1 dump daily.json\n"
+                       "after 0 key Escape\nafter 0.1 dump back.json\nafter 0 kill\n");
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_EQ(dir.dump("daily.json")["scene"].str(), kDaily.scene);
+    expectMenu(dir.dump("back.json"));
 }
 
 TEST(MenuFlow, EveryScreenReturnsToAFreshMenuWhoseButtonsWork) {

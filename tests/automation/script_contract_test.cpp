@@ -38,7 +38,7 @@ TEST(ScriptContract, AGoodScriptRunsEveryKindOfCommandAndEndsWithIt) {
     const Json state = dir.dump("end.json");
     EXPECT_NEAR(state["time"].number(), 2.6, 1.0 / 60 + 1e-9);
     EXPECT_EQ(state["scene"].str(), "menu_screen");
-    EXPECT_EQ(state["views"][0]["children"].size(), 5u);
+    EXPECT_EQ(state["views"][0]["children"].size(), 6u);  // five and the daily race
     // The script's end is like a kill: nothing was saved.
     EXPECT_FALSE(std::filesystem::exists(dir.savedFile()));
 }

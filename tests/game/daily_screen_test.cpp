@@ -18,7 +18,7 @@ namespace {
 using testgame::GameDir;
 using testjson::Json;
 
-constexpr const char* kOpenDaily = "at 2.5 tap 120 444\n";  // the menu's sixth button
+constexpr const char* kOpenDaily = "at 2.5 tap 278 444\n";  // the daily race button
 
 class DailyScreen : public ::testing::Test {
 protected:
@@ -96,7 +96,7 @@ TEST_F(DailyScreen, ADailyRacePlayedToItsEndGoesOnTheDaysBoardAndStartsTheStreak
                                                 "at 62 text Zed\n"
                                                 "at 63 alert-button 0\n"
                                                 "at 64 key Escape\n"
-                                                "at 64.5 tap 120 444\n"
+                                                "at 64.5 tap 278 444\n"
                                                 "at 65 dump daily.json\n"
                                                 "after 0 kill\n");
     ASSERT_EQ(run.status, 0) << testgame::describe(run);

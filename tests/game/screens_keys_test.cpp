@@ -33,7 +33,8 @@ const RingCase kRings[] = {
       {{22, 145.5f}, {215, 53}},
       {{22, 213.5f}, {215, 53}},
       {{22, 281.5f}, {215, 53}},
-      {{22, 349.5f}, {215, 53}}}},
+      {{22, 349.5f}, {215, 53}},
+      {{241, 417.5f}, {74, 53}}}},  // the daily race, below and right of the column
     // The previous arrow is off on the first car.
     {"choosecar",
      &choosecar::scene,
@@ -46,7 +47,9 @@ const RingCase kRings[] = {
       {{10, 173.5f}, {300, 30}},
       {{25, 250}, {229, 29}},
       {{260, 249}, {32, 32}},
-      {{123, 315}, {74, 27}}}},
+      {{123, 315}, {74, 27}},
+      {{25, 395}, {229, 29}},  // the ghost switch, in the race's panel below OK
+      {{260, 393}, {32, 32}}}},
     // The board's table has nothing to scroll: only OK.
     {"score_screen", &score_screen::scene, {{{1.5f, 420}, {74, 27}}}},
     {"how_to", &how_to::scene, {{{0, 50}, {320, 393}}, {{123, 448}, {74, 27}}}},
