@@ -166,7 +166,7 @@ void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int bu
             else
                 alertbypass();
         } else if (buttonIndex == 1) {
-            race_plan::posted(plan, score, "");
+            race_plan::posted(plan, run());
             leaveFor(&menu_screen::scene);
         }
     }
@@ -182,7 +182,9 @@ void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int bu
                 // The run after the score: a run that cannot be saved loses nothing else.
                 keepRunOnBoard(addtitle->text());
             }
-            race_plan::posted(plan, score, addtitle->text());
+            Run named = run();
+            named.name = addtitle->text();
+            race_plan::posted(plan, named);
             addtitle->resignFirstResponder();
             leaveFor(&score_screen::scene);
         }

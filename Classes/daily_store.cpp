@@ -13,6 +13,8 @@ namespace {
 
 // Far more than five rows ever take; a bigger file is not ours.
 constexpr std::size_t kMaxFileBytes = 1u << 20;
+// How long a change waits for another copy of the game to finish its own.
+constexpr double kLockWaitSeconds = 3.0;
 
 std::vector<std::string> strings(const PlistValue* list) {
     std::vector<std::string> out;
@@ -115,21 +117,29 @@ DailyRecord daily_store::load() const {
 bool daily_store::update(const std::function<void(DailyRecord&)>& change) const {
     if (folder_.empty())
         return false;
-    const platform::FolderLock lock = platform::FolderLock::acquire(folder_);
+    const platform::FolderLock lock = platform::FolderLock::acquire(folder_, kLockWaitSeconds);
+    if (lock.state() == platform::FolderLock::State::Busy) {
+        // Writing without the lock could replace what the holder is about to write.
+        std::fprintf(stderr,
+                     "vantrel: %s is busy (another copy of the game holds it); the daily "
+                     "race's change is not saved\n",
+                     folder_.c_str());
+        return false;
+    }
     const std::filesystem::path file = folder_ / kFileName;
     std::string unreadable;
     DailyRecord record = read(file, &unreadable);
     if (!unreadable.empty()) {
-        std::string error;
         std::filesystem::path aside = file;
         aside += ".unreadable";
-        if (platform::keepAside(file, aside, &error) == platform::Kept::Failed) {
+        const platform::KeptAside kept = platform::keepAside(file, aside);
+        if (kept.kept == platform::Kept::Failed) {
             std::fprintf(stderr, "vantrel: %s cannot be read (%s) nor kept aside (%s); not saved\n",
-                         file.c_str(), unreadable.c_str(), error.c_str());
+                         file.c_str(), unreadable.c_str(), kept.error.c_str());
             return false;
         }
         std::fprintf(stderr, "vantrel: %s cannot be read (%s); kept as %s\n", file.c_str(),
-                     unreadable.c_str(), aside.c_str());
+                     unreadable.c_str(), kept.name.c_str());
     }
     change(record);
     std::string error;

@@ -32,14 +32,49 @@ std::shared_ptr<ghost_car> ghost_car::create(std::shared_ptr<const Run> run,
     return ghost;
 }
 
+std::string ghost_car::carImage(const std::string& colour) {
+    if (colour == "green")
+        return "car11.png";
+    if (colour == "yellow")
+        return "car6.png";
+    return "car1.png";
+}
+
 ghost_car::ghost_car(std::shared_ptr<const Run> run, std::shared_ptr<engine::Sprite> sprite)
     : run_(std::move(run)), sprite_(std::move(sprite)) {}
 
 void ghost_car::countStep() {
-    // The scene's first frame is step 0.
+    // One step of the race is one step of the run, the scene's first the run's first. Steps
+    // the run spent paused ran no timers, so they are passed over here; the race heard the
+    // tilt in them all the same, and so does the ghost once it steers.
     if (counting_)
         ++step_;
     counting_ = true;
+    while (step_ < run_->outcome.steps && pausedAt(step_)) {
+        if (started_)
+            filter(tiltAt(step_));
+        ++step_;
+    }
+}
+
+bool ghost_car::pausedAt(std::uint32_t step) {
+    while (nextEvent_ < run_->events.size() && run_->events[nextEvent_].step <= step) {
+        const RunEvent& event = run_->events[nextEvent_];
+        if (event.kind == RunEvent::Kind::Pause)
+            paused_ = true;
+        else if (event.kind == RunEvent::Kind::Resume)
+            paused_ = false;
+        ++nextEvent_;
+    }
+    return paused_;
+}
+
+bool ghost_car::zeroStepAt(std::uint32_t step) const {
+    for (const RunEvent& event : run_->events) {
+        if (event.step == step && event.kind == RunEvent::Kind::ZeroStep)
+            return true;
+    }
+    return false;
 }
 
 float ghost_car::tiltAt(std::uint32_t step) {
@@ -48,6 +83,11 @@ float ghost_car::tiltAt(std::uint32_t step) {
         ++nextTilt_;
     }
     return tilt_;
+}
+
+void ghost_car::filter(float x) {
+    // The race's filter of each reading, to the bit.
+    acc_ = static_cast<float>(static_cast<double>(acc_) * 0.1 + static_cast<double>(x) * 0.9 * 500);
 }
 
 void ghost_car::start() {
@@ -75,9 +115,13 @@ void ghost_car::start() {
 void ghost_car::tick(float dt) {
     if (finished_)
         return;
-    // The race hears the step's tilt before its timers run, and filters it as here.
-    const float x = tiltAt(step_);
-    acc_ = static_cast<float>(static_cast<double>(acc_) * 0.1 + static_cast<double>(x) * 0.9 * 500);
+    // The race hears the step's tilt before its timers run, then integrates over the step's
+    // length: the run's, which is 0 where its clock jumped.
+    filter(tiltAt(step_));
+    if (zeroStepAt(step_))
+        dt = 0;
+    else if (!(dt > 0))
+        dt = static_cast<float>(1.0 / 60.0);
     locy_ += dt * acc_;
     const float w = engine::Director::sharedDirector().winSize().width;
     float drawnX;
@@ -94,7 +138,8 @@ void ghost_car::tick(float dt) {
     sprite_->setPosition({drawnX, kCarY});
 
     const RunOutcome& outcome = run_->outcome;
-    if (outcome.end != RaceEnd::Unfinished && step_ >= outcome.steps) {
+    // The race ended in the last of its steps, which the count includes.
+    if (outcome.end != RaceEnd::Unfinished && step_ + 1 >= outcome.steps) {
         finished_ = true;
         sprite_->unscheduleAllSelectors();
         // A race lost by crashes takes its car away; an empty tank leaves it standing.

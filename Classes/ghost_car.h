@@ -31,6 +31,9 @@ public:
     static std::shared_ptr<ghost_car> create(std::shared_ptr<const Run> run,
                                              const std::string& image);
 
+    /// The player's car picture of a car colour ("red", "green", "yellow"; red for others).
+    static std::string carImage(const std::string& colour);
+
     /// The node to add to the race's scene, after the race layer.
     const std::shared_ptr<engine::Sprite>& sprite() const { return sprite_; }
     const Run& run() const { return *run_; }
@@ -49,12 +52,17 @@ private:
     void tick(float dt);
     void holdCheck();
     float tiltAt(std::uint32_t step);
+    bool pausedAt(std::uint32_t step);
+    bool zeroStepAt(std::uint32_t step) const;
+    void filter(float x);
 
     std::shared_ptr<const Run> run_;
     std::shared_ptr<engine::Sprite> sprite_;
-    std::uint32_t step_ = 0;    // the step of the ghost's race now, counted from its first
-    std::size_t nextTilt_ = 0;  // the first tilt reading not yet reached
-    float tilt_ = 0;            // the reading in force
+    std::uint32_t step_ = 0;     // the step of the ghost's race now, counted from its first
+    std::size_t nextTilt_ = 0;   // the first tilt reading not yet reached
+    std::size_t nextEvent_ = 0;  // the first pause or resume not yet reached
+    bool paused_ = false;        // the run was paused at step_
+    float tilt_ = 0;             // the reading in force
     float acc_ = 0;
     float locy_ = 0;
     bool firstcarpos_ = true;

@@ -68,7 +68,7 @@ bool menu_screen::init() {
 }
 
 void menu_screen::button1Tapped(views::UIControl*) {
-    leaveFor(&HelloWorld::scene);
+    leaveFor([] { return HelloWorld::scene(); });
 }
 void menu_screen::button3Tapped(views::UIControl*) {
     leaveFor(&choosecar::scene);
@@ -86,11 +86,19 @@ void menu_screen::buttonDailyTapped(views::UIControl*) {
     leaveFor(&daily_screen::scene);
 }
 
-void menu_screen::openSharedRun(const std::filesystem::path& file) {
+run_choices& menu_screen::runChoices() {
     if (!choices) {
         choices = run_choices::create([this](std::function<std::shared_ptr<engine::Scene>()> next) {
             leaveFor(std::move(next));
         });
     }
-    choices->openShared(file);
+    return *choices;
+}
+
+void menu_screen::openSharedRun(const std::filesystem::path& file) {
+    runChoices().openShared(file);
+}
+
+void menu_screen::offerSharedGhost(std::shared_ptr<const Run> run) {
+    runChoices().offerGhost(std::move(run));
 }

@@ -30,11 +30,15 @@ public:
     void button5Tapped(views::UIControl* sender);      // about
     void buttonDailyTapped(views::UIControl* sender);  // the daily race, below the five
 
-    /// Offers the shared run in file (a run, or a text holding its link) over the menu.
+    /// Plays the shared run in file (a run, or a text holding its link), then offers its
+    /// ghost; a bad one says why over the menu.
     void openSharedRun(const std::filesystem::path& file);
+    /// Offers to race a shared run's ghost, over the menu.
+    void offerSharedGhost(std::shared_ptr<const Run> run);
 
     std::string className() const override { return "menu_screen"; }
 
 private:
+    run_choices& runChoices();
     std::shared_ptr<run_choices> choices;
 };

@@ -1,12 +1,16 @@
 #include "race_plan.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <system_error>
+#include <vector>
 
 #include "HelloWorldScene.h"
 #include "daily_race.h"
 #include "ghost_car.h"
 #include "platform/files.h"
+#include "run_shelf.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_application.h"
 
@@ -30,8 +34,7 @@ std::filesystem::path documentsFolder() {
 }
 
 std::filesystem::path runsFolder() {
-    const std::filesystem::path documents = documentsFolder();
-    return documents.empty() ? documents : documents / "Runs";
+    return RunShelf(documentsFolder()).folder();
 }
 
 bool ghostsOn() {
@@ -101,28 +104,65 @@ void raceLost(const RacePlan& plan) {
     });
 }
 
-void posted(const RacePlan& plan, int score, const std::string& name) {
+void posted(const RacePlan& plan, const Run& run) {
     if (!plan.daily)
         return;
+    const std::filesystem::path folder = runsFolder();
+    // The run behind the row, kept beside the other runs under a name of the daily board's
+    // own; a run that cannot be kept leaves the row without one.
+    char name[80];
+    std::snprintf(name, sizeof name, "daily-%s-%012lld-%08x.run",
+                  daily_race::dateText(daily_race::civilFromDays(plan.day)).c_str(),
+                  static_cast<long long>(run.playedAt), run.seed);
+    std::string kept;
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const std::vector<std::uint8_t> bytes = encodeRun(run);
+        const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::string error;
+        if (platform::writeFileAtomically(folder / name, data, &error))
+            kept = name;
+        else
+            std::fprintf(stderr, "vantrel: the daily race's run could not be kept (%s)\n",
+                         error.c_str());
+    }
+    std::vector<daily_race::BoardEntry> dropped;
     daily_store(documentsFolder()).update([&](DailyRecord& record) {
+        dropped.clear();
         // The day's board of a race begun before midnight UTC is the day it began on; a board
         // already on a later day is left alone.
-        if (record.board.day > plan.day)
+        if (record.board.day > plan.day) {
+            dropped.push_back({run.outcome.score, run.name, kept});
             return;
-        daily_race::recordOnBoard(record.board, plan.day, {score, name, ""});
+        }
+        daily_race::recordOnBoard(record.board, plan.day, {run.outcome.score, run.name, kept},
+                                  &dropped);
     });
+    // Runs of rows the board no longer has, the new one too when it did not rank.
+    for (const daily_race::BoardEntry& gone : dropped) {
+        if (!gone.run.empty() && gone.run.starts_with("daily-")) {
+            std::error_code ec;
+            std::filesystem::remove(folder / gone.run, ec);
+        }
+    }
 }
 
 std::shared_ptr<engine::Scene> raceScene(const RacePlan& plan) {
-    if (plan.seed && views::UIApplication::exists())
-        views::UIApplication::sharedApplication().random().seed(*plan.seed);
-    auto scene = engine::Scene::create();
-    auto layer = std::make_shared<HelloWorld>();
+    RaceSetup setup;
+    const vantrelAppDelegate* app = vantrelAppDelegate::shared();
+    setup.carColour = app != nullptr ? app->carcolor() : std::string("red");
+    if (plan.seed)
+        setup.seed = *plan.seed;
+    else if (views::UIApplication::exists())
+        setup.seed = views::UIApplication::sharedApplication().nextRaceSeed();
+    auto scene = HelloWorld::scene(setup);
+    auto* layer = dynamic_cast<HelloWorld*>(scene->mainLayer());
+    if (layer == nullptr)
+        return scene;
     layer->plan = plan;
-    layer->init();
-    scene->addChild(layer);
     if (plan.ghost) {
-        layer->ghost = ghost_car::create(plan.ghost, layer->ccolor);
+        layer->ghost = ghost_car::create(plan.ghost, ghost_car::carImage(plan.ghost->carColour));
         scene->addChild(layer->ghost->sprite());
     }
     return scene;

@@ -45,9 +45,9 @@ RacePlan ghostRace(std::shared_ptr<const Run> run);
 
 /// A planned race was lost: a daily race counts for the streak.
 void raceLost(const RacePlan& plan);
-/// The player answered the score question of a planned race (an empty name: NO): a daily
-/// race's score goes on the day's board, under the name.
-void posted(const RacePlan& plan, int score, const std::string& name);
+/// The player answered the score question of a planned race: a daily race's run (its score
+/// and name, empty for NO) goes on the day's board, and the runs of rows that fell off go.
+void posted(const RacePlan& plan, const Run& run);
 
 /// A new race scene for the plan: the race layer, seeded as planned, and the ghost's car
 /// beside it.

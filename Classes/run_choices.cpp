@@ -1,7 +1,11 @@
 #include "run_choices.h"
 
+#include "HelloWorldScene.h"
+#include "engine/director.h"
+#include "menu_screen.h"
 #include "platform/files.h"
 #include "race_plan.h"
+#include "run_replay.h"
 #include "run_share_file.h"
 
 std::shared_ptr<run_choices> run_choices::create(Leave leave) {
@@ -14,17 +18,51 @@ void run_choices::say(const std::string& title, const std::string& message) {
 
 void run_choices::open(const std::filesystem::path& file, const std::string& name) {
     std::string error;
-    run_ = race_plan::loadRun(file, &error);
-    if (!run_) {
+    std::shared_ptr<const Run> run = race_plan::loadRun(file, &error);
+    if (!run) {
         say("Run", error);
         return;
     }
+    open(std::move(run), name);
+}
+
+void run_choices::open(std::shared_ptr<const Run> run, const std::string& name) {
+    if (!run)
+        return;
+    if (std::string why = runPlayableHere(*run); !why.empty()) {
+        say("Run", why);
+        return;
+    }
+    run_ = std::move(run);
     shared_ = false;
     const std::string title = name.empty() ? "Run" : name;
     const std::string message =
         std::to_string(run_->outcome.score) + " points on seed " + std::to_string(run_->seed);
-    views::UIAlertView::create(title, message, weak_from_this(), {"Race Ghost", "Share", "Cancel"})
+    views::UIAlertView::create(title, message, weak_from_this(),
+                               {"Watch", "Race Ghost", "Share", "Cancel"})
         ->show();
+}
+
+void run_choices::offerGhost(std::shared_ptr<const Run> run) {
+    run_ = std::move(run);
+    shared_ = true;
+    const std::string who = run_->name.empty() ? "Someone" : run_->name;
+    views::UIAlertView::create(
+        "Shared Run",
+        who + " scored " + std::to_string(run_->outcome.score) + " on this seed. Race the ghost?",
+        weak_from_this(), {"Race Ghost", "Not Now"})
+        ->show();
+}
+
+std::shared_ptr<engine::Scene> run_choices::watchThenOffer(std::shared_ptr<const Run> run) {
+    // Leaving the run (its Leave, or Escape) comes back to the menu, which offers the ghost.
+    return RaceReplay::scene(run, [run] {
+        if (HelloWorld* race = HelloWorld::running())
+            race->leaveToMenu();
+        auto* menu = dynamic_cast<menu_screen*>(engine::Director::sharedDirector().frontLayer());
+        if (menu != nullptr)
+            menu->offerSharedGhost(run);
+    });
 }
 
 void run_choices::openShared(const std::filesystem::path& file) {
@@ -37,25 +75,29 @@ void run_choices::openShared(const std::filesystem::path& file) {
         error = problem.check == platform::FileCheck::TooBig
                     ? "This run is larger than 64 KB: it is not a run of this game."
                     : "The shared run cannot be read: " + problem.reason + ".";
-    } else {
-        run_ = readSharedRun(*bytes, &error);
-    }
-    if (!run_) {
         say("Shared Run", error);
         return;
     }
-    shared_ = true;
-    const std::string who = run_->name.empty() ? "Someone" : run_->name;
-    views::UIAlertView::create(
-        "Shared Run",
-        who + " scored " + std::to_string(run_->outcome.score) + " on this seed. Race the ghost?",
-        weak_from_this(), {"Race Ghost", "Not Now"})
-        ->show();
+    std::shared_ptr<const Run> run = readSharedRun(*bytes, &error);
+    if (!run) {
+        say("Shared Run", error);
+        return;
+    }
+    // Played first, then the ghost is offered.
+    leave_([run] { return watchThenOffer(run); });
 }
 
 void run_choices::alertViewClickedButtonAtIndex(views::UIAlertView&, int buttonIndex) {
     if (!run_)
         return;
+    // A board row's alert has Watch first; the shared run's starts at Race Ghost.
+    if (!shared_) {
+        if (buttonIndex == 0) {
+            leave_([run = run_] { return RaceReplay::scene(run); });
+            return;
+        }
+        --buttonIndex;
+    }
     switch (buttonIndex) {
         case kRaceGhost:
             leave_([plan = race_plan::ghostRace(run_)] { return race_plan::raceScene(plan); });

@@ -23,11 +23,18 @@ public:
 
     /// The choices for the run in file, titled with the name it was recorded under.
     void open(const std::filesystem::path& file, const std::string& name);
-    /// A shared run: reads the file (a run, or a text with its link) and offers to race its
-    /// ghost; a bad link or file says why, and nothing else happens.
+    /// The choices for a run: Watch, Race Ghost, Share, Cancel.
+    void open(std::shared_ptr<const Run> run, const std::string& name);
+    /// A shared run: reads the file (a run, or a text holding its link), plays it, then offers
+    /// to race its ghost; a bad link or file says why, and nothing else happens.
     void openShared(const std::filesystem::path& file);
+    /// After a shared run was watched: Race Ghost or Not Now.
+    void offerGhost(std::shared_ptr<const Run> run);
+    /// The scene that plays a shared run and, when it is left, offers its ghost on the menu.
+    static std::shared_ptr<engine::Scene> watchThenOffer(std::shared_ptr<const Run> run);
 
-    // The alerts' buttons, in order (a shared run's alert has the first and "Not Now").
+    // The buttons after Watch (a board row's alert) or from the first (a shared run's, whose
+    // second is "Not Now").
     static constexpr int kRaceGhost = 0;
     static constexpr int kShare = 1;
     void alertViewClickedButtonAtIndex(views::UIAlertView& alert, int buttonIndex) override;

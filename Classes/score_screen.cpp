@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "board_rows.h"
+#include "race_plan.h"
+#include "run_shelf.h"
 #include "vantrelAppDelegate.h"
 #include "views/ui_color.h"
 #include "views/ui_image.h"
@@ -31,6 +33,17 @@ bool score_screen::init() {
     myview->addSubview(customButton({{1.5f, 420}, {74, 27}}, "ok_button.png",
                                     [this](views::UIControl* sender) { button3Tapped(sender); }));
 
+    // The runs behind the rows, found once: a row with one opens it.
+    if (app != nullptr) {
+        const RunShelf shelf(race_plan::documentsFolder());
+        for (std::size_t row = 0; row < app->arrScore().size(); ++row) {
+            auto run = shelf.boardRun(app->arrScore(), app->arrPlayerName(), row);
+            rowRuns.push_back(run ? std::make_shared<const Run>(std::move(*run)) : nullptr);
+        }
+    }
+    choices = run_choices::create([this](std::function<std::shared_ptr<engine::Scene>()> next) {
+        leaveFor(std::move(next));
+    });
     homeTable = board_rows::table(weakAs<views::UITableViewDataSource>(),
                                   weakAs<views::UITableViewDelegate>());
     myview->addSubview(homeTable);
@@ -66,7 +79,15 @@ std::shared_ptr<views::UITableViewCell> score_screen::cellForRowAtIndexPath(
     views::UITableView&, views::NSIndexPath path) {
     const std::string name = app != nullptr ? entryAt(app->arrPlayerName(), path.row) : "";
     const std::string score = app != nullptr ? entryAt(app->arrScore(), path.row) : "";
-    return board_rows::cell(name, score, nullptr);
+    std::function<void(views::UIControl*)> open;
+    if (path.row >= 0 && static_cast<std::size_t>(path.row) < rowRuns.size() &&
+        rowRuns[static_cast<std::size_t>(path.row)]) {
+        open = [this, run = rowRuns[static_cast<std::size_t>(path.row)], name](views::UIControl*) {
+            if (choices)
+                choices->open(run, name);
+        };
+    }
+    return board_rows::cell(name, score, std::move(open));
 }
 
 bool score_screen::pressOk() {

@@ -1,11 +1,13 @@
 #pragma once
 // The score board: the recorded names and scores, best first, in a table over the board's
 // background, and OK back to the main menu. Reached from the race end after a name was
-// entered.
+// entered. A row whose run was kept opens it: to watch it, race its ghost or share it.
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "run_choices.h"
 #include "view_screen.h"
 #include "views/ui_control.h"
 #include "views/ui_table_view.h"
@@ -41,4 +43,6 @@ private:
     void describeScreenFields(engine::NodeFieldVisitor& visitor) const override;
 
     std::shared_ptr<views::UITableView> homeTable;
+    std::vector<std::shared_ptr<const Run>> rowRuns;  // the run behind each row, or null
+    std::shared_ptr<run_choices> choices;
 };

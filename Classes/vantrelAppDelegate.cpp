@@ -74,11 +74,11 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
         application.exit(2, false);
     }
     auto menu = menu_screen::scene();
+    director.runWithScene(menu);
     // A shared run given at launch (a link the page was opened with, or --open FILE) is
-    // offered over the first menu.
+    // played from the first menu, which then offers its ghost.
     if (const auto& shared = application.options().open)
         static_cast<menu_screen*>(menu->mainLayer())->openSharedRun(*shared);
-    director.runWithScene(std::move(menu));
 }
 
 void vantrelAppDelegate::applicationWillResignActive(views::UIApplication&) {
