@@ -26,7 +26,7 @@ std::string fileName(const Run& run) {
     if (run.playedAt > 0)
         day = daily_race::dateText(daily_race::civilFromDays(daily_race::utcDay(run.playedAt)));
     return "run-" + day + "-seed" + std::to_string(run.seed) + "-" +
-           std::to_string(run.outcome.score) + ".vrun";
+           std::to_string(run.outcome.score) + ".run";
 }
 
 }  // namespace

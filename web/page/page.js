@@ -713,11 +713,12 @@
     ended: function () { page.gameOver = true; persist(); },
     persist: persist,
     storeNow: storeNow,
-    // A run's link (its "#run=..." part) joined to this page's address: to the share sheet
-    // where the browser has one (1), else to the clipboard (2). The last one stays here.
+    // A run's link (its "#run=..." part) joined to this page's address, without the query
+    // (a seed or a script of this visit is no part of the run): to the share sheet where the
+    // browser has one (1), else to the clipboard (2). The last one stays here.
     lastShared: null,
     share: function (fragment) {
-      var link = location.href.split('#')[0] + fragment;
+      var link = location.origin + location.pathname + fragment;
       page.lastShared = link;
       if (navigator.share) {
         navigator.share({ title: 'vantrel run', url: link }).catch(function () {});
