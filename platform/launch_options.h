@@ -19,7 +19,7 @@ struct LaunchOptions {
     std::optional<std::string> server;
     std::optional<std::filesystem::path> replay;  // a run file to watch instead of the menu
     std::optional<std::filesystem::path> verify;  // a run file to check, with no window at all
-    std::optional<std::filesystem::path> open;  // a shared run to play (a run file or a link)
+    std::optional<std::filesystem::path> open;    // a shared run to play (a run file or a link)
     bool timedemo = false;
     int scale = 0;  // 0: remembered or default (x2)
     bool fullscreen = false;
