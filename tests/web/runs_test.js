@@ -14,7 +14,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync, spawnSync } = require('child_process');
-const { serve } = require('../../web/serve.js');
+const { serve } = require('../../web/static_site.js');
 const { option, chromiumPath, launchChromium } = require('./chromium.js');
 
 const site = path.resolve(option('--site', 'build/web'));
