@@ -3,7 +3,7 @@
 // four or eight values at a time, which composeGlows takes where the build has them.
 //
 //   1. Tuning          how fine the grid is, and which lights take which way onto it
-//   2. Helpers         rounding, buffers left unfilled
+//   2. Helpers         buffers left unfilled, the halfway blend
 //   3. The light grid  three planes of nodes
 //   4. The reference kernels
 //      4.1 a light on its rows of nodes       4.3 nodes to lanes
