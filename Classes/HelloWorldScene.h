@@ -166,6 +166,7 @@ public:
     // --- the race's run (run_recorder.h, run_replay.h) ---------------------------------------
     // Every race is recorded as it is played: each step, and what reached the race in it.
     void stepWillBegin(double dt, bool paused) override;
+    bool takesEveryStep() const override { return true; }
     const RunRecorder& recorder() const { return recorder_; }
     /// The run so far (unfinished until the race is lost).
     Run run() const { return recorder_.run(score); }

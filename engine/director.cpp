@@ -259,6 +259,8 @@ double Director::secondsUntilNextFrame() const {
     if (isPaused())
         return std::numeric_limits<double>::infinity();
     const Layer* layer = runningLayer();
+    if (layer && layer->takesEveryStep())
+        return 0;  // its time goes in whole steps, each one seen
     if (layer && layer->isAccelerometerEnabled() && !tiltAtRest())
         return 0;  // the tilt is read every frame while it moves
     if (actions_.hasRunningActions())
@@ -275,7 +277,8 @@ bool Director::tiltAtRest() const {
 }
 
 void Director::frameLoopSlept(double seconds) {
-    if (!isPaused())
+    const Layer* layer = runningLayer();
+    if (!isPaused() && !(layer && layer->takesEveryStep()))
         scheduler_.countIdleTime(seconds);
 }
 

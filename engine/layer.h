@@ -34,6 +34,10 @@ public:
     /// At the start of every step of the scene while this is its layer, before the tilt and
     /// the timers: the step's seconds (0 when zeroed) and whether the director is paused.
     virtual void stepWillBegin(double /*dt*/, bool /*paused*/) {}
+    /// True for a layer whose time must pass in whole steps that it sees (a race, which is
+    /// recorded step by step): while it runs unpaused the frame loop never sleeps, so no time
+    /// reaches its timers between steps.
+    virtual bool takesEveryStep() const { return false; }
 
     /// A key no widget took (keyboard and gamepad play). Return true when handled.
     virtual bool keyPressed(platform::Key key);

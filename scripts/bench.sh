@@ -12,7 +12,7 @@ runs="${VANTREL_BENCH_RUNS:-3}"
 echo "== build $build (Release)" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vantrel race_replay engine_stress frame_tail \
-  steady_work >/dev/null
+  steady_work run_figures >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 tmp="$(mktemp -d)"
@@ -46,6 +46,26 @@ fps="$(field fps "$td")"; update="$(field update_ms "$td")"; render="$(field ren
 rss="$(field peak_rss_kb "$td")"; frames="$(field frames "$td")"
 replay="$(field replay_ms "$rp")"; draws="$(field draws_per_frame "$rp")"
 inproc="$(field ratio "$rp")"
+
+# --- runs: their size, and how fast one is checked (the recorded race's run, kept in data/) --
+echo "== runs" >&2
+race_run="$(ls "$tmp/data/runs/"race-*.run | head -1)"
+crash_dir="$tmp/crash-run"
+rm -rf "$crash_dir"
+"$build/vantrel" --headless --seed 1 --data-dir "$crash_dir" \
+  --script "$root/bench/crash_race.script" >/dev/null
+crash_run="$(ls "$crash_dir/runs/"race-*.run | head -1)"
+run_figures="$("$build/bench/run_figures" --resources "$root/Resources" "$race_run" "$crash_run")"
+echo "$run_figures" >&2
+sizes="$(grep '^run_size ' <<<"$run_figures")"
+race_check="$(grep '^verify ' <<<"$run_figures" | head -1)"
+crash_check="$(grep '^verify ' <<<"$run_figures" | tail -1)"
+# The whole command, start to exit: what a script or a server's worker pays for one run.
+verify_wall_ms="$(for _ in 1 2 3 4 5; do
+  start="$(date +%s%N)"
+  "$build/vantrel" --verify "$race_run" >/dev/null
+  echo $((($(date +%s%N) - start) / 1000))
+done | median | awk '{ printf "%.1f", $1 / 1000 }')"
 
 # --- a race that ends in crashes: its slowest frames against its typical one ------------
 # The race is the same frame for frame in every run (seeded, on the virtual clock), so each
@@ -189,6 +209,19 @@ for f in "$fit1" "$fit15"; do
   row "engine L$level: cost/sprite at 8000 vs 500" "$(field growth "$f")" "<= 1.25 (linear)" \
     "$(check "$(field growth "$f") <= 1.25")"
 done
+row "run: 3-minute race by keyboard, bytes" "$(field keyboard_bytes "$sizes")" "<= 2048" \
+  "$(check "$(field keyboard_bytes "$sizes") <= 2048")"
+row "run: 3-minute race by phone tilt, bytes" "$(field tilt_bytes "$sizes")" "<= 24576" \
+  "$(check "$(field tilt_bytes "$sizes") <= 24576")"
+row "run: recorded race's run, bytes" "$(stat -c %s "$race_run")" "-" 1
+for c in "$race_check" "$crash_check"; do
+  row "run check ($(field game_s "$c") s of game): ms" "$(field verify_ms "$c")" \
+    "<= $(awk -v g="$(field game_s "$c")" 'BEGIN { printf "%.1f", g * 1000 / 2000 }')" \
+    "$(check "$(field ratio "$c") <= 1 / 2000")"
+done
+row "run check: five minutes of game, ms" "$(field five_minute_ms "$race_check")" "<= 150" \
+  "$(check "$(field five_minute_ms "$race_check") <= 150")"
+row "vantrel --verify, start to exit, ms" "$verify_wall_ms" "-" 1
 row "launch to first menu frame, ms (median/21)" "$launch_ms" "< 150" "$(check "$launch_ms < 150")"
 # The browser build: the site gzipped as a server sends it; a fresh load to the first menu
 # frame less the launch hold; the page's own race frame (WebGL on Chromium's software GL)

@@ -115,6 +115,10 @@ NODE_PATH="$web_test/node_modules" node "$root/tests/web/browser_test.js" \
   --site "$root/build/web" --desktop "$root/build/test/vantrel" --resources "$root/Resources" |
   tee "$web_test/browser.log"
 passed=$((passed + $(grep -c '^ok ' "$web_test/browser.log")))
+NODE_PATH="$web_test/node_modules" node "$root/tests/web/runs_test.js" \
+  --site "$root/build/web" --desktop "$root/build/test/vantrel" --resources "$root/Resources" |
+  tee "$web_test/runs.log"
+passed=$((passed + $(grep -c '^ok ' "$web_test/runs.log")))
 # ---------------------------------------------------------------------------------------------
 
 echo "== all tests passed"

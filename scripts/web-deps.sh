@@ -5,9 +5,9 @@
 #                              the caller (scripts/web.sh builds the game with them)
 #   VANTREL_WEB_JOBS=N         parallel build jobs (default: all cores)
 #
-# The libraries (SDL2, SDL2_image, SDL2_mixer, SDL2_ttf with FreeType, libplist, zlib) are built
-# from Debian's source packages of the versions the desktop build uses, fetched with a
-# private apt configuration. They are kept in build/web-deps/ and in a per-user cache
+# The libraries (SDL2, SDL2_image, SDL2_mixer, SDL2_ttf with FreeType and HarfBuzz, libplist,
+# zlib) are built from Debian's source packages of the versions the desktop build uses,
+# fetched with a private apt configuration. They are kept in build/web-deps/ and in a per-user cache
 # (~/.cache/vantrel/web-deps) keyed by those versions and the recipe below, so a second
 # build, or a fresh clone on the same machine, does not build them again. Adding a library:
 # add its desktop -dev package to desktop_packages, a lib line to build_libraries, and bump
@@ -39,13 +39,13 @@ fi
 # --- the libraries ---------------------------------------------------------------------------
 # The source package and version behind each library the desktop build links.
 desktop_packages=(libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libplist-dev
-                  libfreetype-dev zlib1g-dev)
+                  libfreetype-dev zlib1g-dev libharfbuzz-dev)
 sources=()
 for p in "${desktop_packages[@]}"; do
   sources+=("$(dpkg-query -W -f='${source:Package}=${source:Version}' "$p")")
 done
 # Bump when the way the libraries are built changes.
-recipe=3
+recipe=4
 key="$(printf '%s\n' "recipe $recipe" "emcc $emcc_version" "${sources[@]}" | sha256sum | cut -c1-16)"
 deps="$root/build/web-deps/$key"
 prefix="$deps/prefix"
@@ -107,8 +107,12 @@ build_libraries() {
   # (its own copy would clash with it).
   lib freetype "$(src freetype)" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # HarfBuzz lays text out for SDL_ttf as on the desktop (whose SDL_ttf is built with it): its
+  # kerning makes a label's width, so without it a label measures a point wider or narrower.
+  lib harfbuzz "$(src harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+    -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF
   lib SDL2_ttf "$(src libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF \
-    -DSDL2TTF_HARFBUZZ=OFF
+    -DSDL2TTF_HARFBUZZ=ON
   # The game's pictures are PNG: stb_image reads them, IMG_SavePNG writes (miniz).
   local off=()
   local f

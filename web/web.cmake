@@ -16,6 +16,12 @@ if(NOT TARGET PNG::PNG)
   add_library(PNG::PNG INTERFACE IMPORTED)
 endif()
 
+# HarfBuzz's package file asks for the threads library; the page runs on one thread, and the
+# C library's stand-ins answer its calls.
+if(NOT TARGET Threads::Threads)
+  add_library(Threads::Threads INTERFACE IMPORTED)
+endif()
+
 # The libraries are static here: the names the desktop links stand for them.
 foreach(library SDL2 SDL2_image SDL2_mixer SDL2_ttf)
   find_package(${library} CONFIG REQUIRED)

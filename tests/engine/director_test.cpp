@@ -130,6 +130,35 @@ TEST_F(DirectorTest, AFrameIsDueWhileSomethingMovesAndAtTheNextTimerOtherwise) {
     EXPECT_EQ(director().secondsUntilNextFrame(), 0);
 }
 
+// A layer whose time passes only in steps it sees (the race: recorded step by step).
+class SteppedLayer : public CountingLayer {
+public:
+    bool takesEveryStep() const override { return true; }
+    void stepWillBegin(double dt, bool paused) override { steps.push_back({dt, paused}); }
+    std::vector<std::pair<double, bool>> steps;
+};
+
+TEST_F(DirectorTest, ALayerThatTakesEveryStepNeverLetsTheLoopSleepAndSeesEachStep) {
+    auto layer = runLayer<SteppedLayer>();
+    bool fired = false;
+    layer->performSelectorAfterDelay("later", 0.5, [&] { fired = true; });
+    // Nothing moves, yet a frame is always due: a sleep would reach its timers between steps.
+    EXPECT_EQ(director().secondsUntilNextFrame(), 0);
+    director().frameLoopSlept(1.0);  // and were the loop to sleep, it counts for nothing
+    EXPECT_FALSE(fired);
+    director().setNextDeltaTimeZero(true);
+    stepFrames(1);
+    director().pause();
+    stepFrames(1);
+    director().resume();
+    stepFrames(30);
+    EXPECT_TRUE(fired);  // after 30 steps of 1/60 s (and none of the zero or paused ones)
+    ASSERT_EQ(layer->steps.size(), 32u);
+    EXPECT_EQ(layer->steps[0], std::make_pair(0.0, false));
+    EXPECT_EQ(layer->steps[1], std::make_pair(1.0 / 60, true));
+    EXPECT_EQ(layer->steps[2], std::make_pair(1.0 / 60, false));
+}
+
 TEST_F(DirectorTest, TouchesReachTheRunningLayerOnlyWhileEnabled) {
     auto layer = runLayer(std::make_shared<CountingLayer>());
     views::UITouch touch;

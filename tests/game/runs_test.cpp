@@ -235,6 +235,20 @@ TEST_F(Runs, BadRunFilesAreRefusedWithAReasonAndTheirExitStatus) {
     EXPECT_NE(watch.err.find("another version of the race"), std::string::npos) << watch.err;
 }
 
+TEST(RunsOnAFullDisk, TheRunIsLostButTheScoreIsKeptAndTheGameSaysSoOnce) {
+    // A file where the runs' folder would go: no run can be written, as on a full disk.
+    GameDir dir;
+    testgame::writeText(dir.data() / "runs", "");
+    const GameRun run = testgame::runGame(dir, kLiveScript);
+    ASSERT_EQ(run.status, 0) << testgame::describe(run);
+    EXPECT_NE(testgame::readText(dir.savedFile()).find("Ann Lee"), std::string::npos);
+    std::size_t said = 0;
+    for (std::size_t at = run.err.find("could not be kept"); at != std::string::npos;
+         at = run.err.find("could not be kept", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << run.err;
+}
+
 ::Run raceAt(std::int64_t playedAt, int score, std::string name) {
     ::Run run;
     run.playedAt = playedAt;
