@@ -47,6 +47,9 @@ bool score_screen::init() {
     homeTable = board_rows::table(weakAs<views::UITableViewDataSource>(),
                                   weakAs<views::UITableViewDelegate>());
     myview->addSubview(homeTable);
+
+    world = world_panel::create(app != nullptr ? app->worldBoard() : nullptr, "all", homeTable);
+    world->addTo(*myview);
     return true;
 }
 
@@ -54,6 +57,7 @@ void score_screen::button3Tapped(views::UIControl*) {
     if (!myview)
         return;
     homeTable.reset();
+    world->clear();
     leaveForMenu();
 }
 
@@ -68,6 +72,8 @@ int score_screen::numberOfSectionsInTableView(views::UITableView&) {
 }
 
 int score_screen::numberOfRowsInSection(views::UITableView&, int) {
+    if (world && world->showsWorld())
+        return static_cast<int>(world->worldRows().size());
     return app != nullptr ? static_cast<int>(app->arrScore().size()) : 0;
 }
 
@@ -77,11 +83,22 @@ float score_screen::heightForRowAtIndexPath(views::UITableView&, views::NSIndexP
 
 std::shared_ptr<views::UITableViewCell> score_screen::cellForRowAtIndexPath(
     views::UITableView&, views::NSIndexPath path) {
-    const std::string name = app != nullptr ? entryAt(app->arrPlayerName(), path.row) : "";
-    const std::string score = app != nullptr ? entryAt(app->arrScore(), path.row) : "";
+    std::string name = app != nullptr ? entryAt(app->arrPlayerName(), path.row) : "";
+    std::string score = app != nullptr ? entryAt(app->arrScore(), path.row) : "";
     std::function<void(views::UIControl*)> open;
-    if (path.row >= 0 && static_cast<std::size_t>(path.row) < rowRuns.size() &&
-        rowRuns[static_cast<std::size_t>(path.row)]) {
+    if (world && world->showsWorld()) {
+        const auto& rows = world->worldRows();
+        const bool inside = path.row >= 0 && static_cast<std::size_t>(path.row) < rows.size();
+        name = inside ? rows[static_cast<std::size_t>(path.row)].name : "";
+        score = inside ? std::to_string(rows[static_cast<std::size_t>(path.row)].score) : "";
+        if (inside) {
+            open = [this, entry = rows[static_cast<std::size_t>(path.row)]](views::UIControl*) {
+                if (world)
+                    world->openRun(entry, choices);
+            };
+        }
+    } else if (path.row >= 0 && static_cast<std::size_t>(path.row) < rowRuns.size() &&
+               rowRuns[static_cast<std::size_t>(path.row)]) {
         open = [this, run = rowRuns[static_cast<std::size_t>(path.row)], name](views::UIControl*) {
             if (choices)
                 choices->open(run, name);
@@ -97,4 +114,6 @@ bool score_screen::pressOk() {
 
 void score_screen::describeScreenFields(engine::NodeFieldVisitor& visitor) const {
     visitor.field("homeTable", homeTable.get());
+    if (world)
+        world->describe(visitor);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The score board: the recorded names and scores, best first, in a table over the board's
 // background, and OK back to the main menu. Reached from the race end after a name was
-// entered. A row whose run was kept opens it: to watch it, race its ghost or share it.
+// entered. A row whose run was kept opens it: to watch it, race its ghost or share it. Beside the
+// table, the switch to the world board\'s rows (world_panel.h), whose rows open their runs too.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "views/ui_control.h"
 #include "views/ui_table_view.h"
 #include "views/ui_view.h"
+#include "world_panel.h"
 
 class score_screen : public view_screen,
                      public views::UITableViewDataSource,
@@ -45,4 +47,5 @@ private:
     std::shared_ptr<views::UITableView> homeTable;
     std::vector<std::shared_ptr<const Run>> rowRuns;  // the run behind each row, or null
     std::shared_ptr<run_choices> choices;
+    std::shared_ptr<world_panel> world;  // the switch to the world's board, in free space
 };

@@ -15,6 +15,7 @@ vantrelAppDelegate::vantrelAppDelegate(std::filesystem::path documentsFolder)
     : store_(std::move(documentsFolder)) {}
 
 vantrelAppDelegate::~vantrelAppDelegate() {
+    world_.reset();  // its notice hangs in the director's view
     if (views::UIApplication::exists())
         views::UIApplication::sharedApplication().removeFrameObserver(this);
     // The director goes first: its view hangs in the window.
@@ -52,6 +53,12 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
     store_.removeInterruptedSaves();
     store_.read();
     store_.applyDefaults();
+    {
+        const std::string file = store_.dataFilePath();
+        world_ = std::make_unique<world_board>(
+            file.empty() ? std::filesystem::path() : std::filesystem::path(file).parent_path(),
+            application.options().server, application.options().fixedStep);
+    }
 
     // The launch hold: the window is up, nothing is drawn or handled meanwhile. Closing the
     // window ends it at once; the first frame then closes (and saves) as ever.

@@ -11,6 +11,7 @@
 #include "views/frame_observer.h"
 #include "views/ui_application.h"
 #include "views/ui_window.h"
+#include "world_board.h"
 
 class vantrelAppDelegate final : public views::UIApplicationDelegate, private views::FrameObserver {
 public:
@@ -57,6 +58,10 @@ public:
     /// Applies the launch defaults to every absent setting, then slidevalue from its text.
     void applyDefaults() { store_.applyDefaults(); }
 
+    /// The world board's client, from the launch on (null before it, and for a delegate that
+    /// was not launched).
+    world_board* worldBoard() const { return world_.get(); }
+
     views::UIWindow* window() const { return window_.get(); }
     void setWindow(std::shared_ptr<views::UIWindow> w) { window_ = std::move(w); }
 
@@ -86,5 +91,6 @@ private:
 
     std::shared_ptr<views::UIWindow> window_;
     SettingsStore store_;
+    std::unique_ptr<world_board> world_;
     double sinceSaveTried_ = 0;
 };

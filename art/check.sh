@@ -43,6 +43,7 @@ sizes = {
     "socrebg4.png": (320, 480), "help_bg.png": (320, 480), "11th-com.png": (320, 40),
     "help_text.png": (320, 700), "about-us.png": (320, 40), "concep.png": (320, 490),
     "vantrel.png": (256, 256), "vantrel_128.png": (128, 128), "vantrel_48.png": (48, 48),
+    "world_button.png": (74, 27), "local_button.png": (74, 27),
 }
 for n in range(1, 12):
     sizes["car%d.png" % n] = (40, 75)

@@ -105,6 +105,8 @@ def pictures():
         ("help_text.png", 320, 700, lambda: screens.help_text()[0]),
         ("about-us.png", 320, 40, lambda: screens.page_title("ABOUT", (screens.menu_backdrop,))),
         ("concep.png", 320, 490, lambda: screens.concep()[0]),
+        ("world_button.png", 74, 27, lambda: screens.board_switch_button("WORLD")),
+        ("local_button.png", 74, 27, lambda: screens.board_switch_button("LOCAL")),
     ]
     return out
 

@@ -92,6 +92,10 @@ struct HttpClient::Impl {
     }
 };
 
+bool HttpClient::inPage() {
+    return false;
+}
+
 HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
 }

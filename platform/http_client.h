@@ -25,6 +25,10 @@ public:
     static constexpr double kConnectSeconds = 5;
     static constexpr double kAnswerSeconds = 20;
 
+    /// True in a browser page, where an address that is only a path ("/api/v1/daily") goes to
+    /// the page's own origin.
+    static bool inPage();
+
     HttpClient();
     /// Requests not yet answered are dropped; one under way is cut off, so this never waits
     /// for a server.

@@ -263,6 +263,15 @@ def ok_button():
     return small_button(74, 27, "OK", size=15)
 
 
+# The score board's switch between this machine's board and the world's: blue, so it never
+# reads as OK beside it.
+BOARD_SWITCH_BASE = ("#8fb4ff", "#3f6fe0", "#1f3f9a")
+
+
+def board_switch_button(label):
+    return small_button(74, 27, label, base=BOARD_SWITCH_BASE, size=13)
+
+
 def arrow_button(direction, size=40):
     s = Svg(size, size)
     c = size / 2

@@ -42,6 +42,10 @@ std::uint64_t send(HttpClient::Impl& impl, bool post, const std::string& url,
 
 }  // namespace
 
+bool HttpClient::inPage() {
+    return true;
+}
+
 HttpClient::HttpClient() : impl_(std::make_shared<Impl>()) {
     liveClients().push_back(impl_.get());
 }

@@ -50,8 +50,10 @@ const RingCase kRings[] = {
       {{123, 315}, {74, 27}},
       {{25, 395}, {229, 29}},  // the ghost switch, in the race's panel below OK
       {{260, 393}, {32, 32}}}},
-    // The board's table has nothing to scroll: only OK.
-    {"score_screen", &score_screen::scene, {{{1.5f, 420}, {74, 27}}}},
+    // The board's table has nothing to scroll: the world board's switches, then OK.
+    {"score_screen",
+     &score_screen::scene,
+     {{{2, 190}, {74, 27}}, {{24, 346}, {32, 32}}, {{1.5f, 420}, {74, 27}}}},
     {"how_to", &how_to::scene, {{{0, 50}, {320, 393}}, {{123, 448}, {74, 27}}}},
     {"about_us", &about_us::scene, {{{0, 50}, {320, 393}}, {{123, 448}, {74, 27}}}},
 };
