@@ -181,6 +181,9 @@ void HelloWorld::alertViewClickedButtonAtIndex(views::UIAlertView& alert, int bu
                 app->writeDataToFile();
                 // The run after the score: a run that cannot be saved loses nothing else.
                 keepRunOnBoard(addtitle->text());
+                // And to the world board, in the background, when the player has it on.
+                if (world_board* world = app->worldBoard(); world && !setup_.playsRun)
+                    world->recorded(encodeRun(run()));
             }
             Run named = run();
             named.name = addtitle->text();

@@ -53,12 +53,9 @@ void vantrelAppDelegate::applicationDidFinishLaunching(views::UIApplication& app
     store_.removeInterruptedSaves();
     store_.read();
     store_.applyDefaults();
-    {
-        const std::string file = store_.dataFilePath();
-        world_ = std::make_unique<world_board>(
-            file.empty() ? std::filesystem::path() : std::filesystem::path(file).parent_path(),
-            application.options().server, application.options().fixedStep);
-    }
+    world_ =
+        std::make_unique<world_board>(application.documentsFolder(), application.options().server,
+                                      application.options().fixedStep);
 
     // The launch hold: the window is up, nothing is drawn or handled meanwhile. Closing the
     // window ends it at once; the first frame then closes (and saves) as ever.

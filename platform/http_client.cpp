@@ -31,6 +31,25 @@ bool splitUrl(const std::string& url, std::string* origin, std::string* target) 
     return origin->size() > scheme + 3;
 }
 
+/// Why a request had no answer, in a few words for a message.
+std::string noAnswer(httplib::Error error) {
+    switch (error) {
+        case httplib::Error::Connection:
+            return "nothing answers at that address";
+        case httplib::Error::ConnectionTimeout:
+            return "connecting took too long";
+        case httplib::Error::Read:
+            return "the answer did not come in time";
+        case httplib::Error::Write:
+            return "the request could not be sent";
+        case httplib::Error::SSLConnection:
+        case httplib::Error::SSLServerVerification:
+            return "no secure connection could be made";
+        default:
+            return httplib::to_string(error);
+    }
+}
+
 void setTimeouts(httplib::Client& client) {
     const auto whole = [](double seconds) { return static_cast<time_t>(seconds); };
     client.set_connection_timeout(whole(HttpClient::kConnectSeconds));
@@ -83,7 +102,7 @@ struct HttpClient::Impl {
                     answer.status = result->status;
                     answer.body = result->body;
                 } else {
-                    answer.error = httplib::to_string(result.error());
+                    answer.error = noAnswer(result.error());
                 }
             }
             answers.push_back(std::move(answer));
