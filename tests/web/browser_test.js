@@ -276,6 +276,13 @@ function alertButton(alert, i) {
 async function phoneTab(context, query = '') {
   const page = await context.newPage();
   await page.evaluateOnNewDocument(() => {
+    // What the progress bar said as the game downloaded.
+    window.progressSeen = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const label = document.querySelector('#progress .label');
+      new MutationObserver(() => window.progressSeen.push(label.textContent))
+        .observe(label, { childList: true, characterData: true, subtree: true });
+    });
     window.wakeLocks = { requested: 0, released: 0, held: 0 };
     Object.defineProperty(navigator, 'wakeLock', {
       configurable: true,
@@ -365,6 +372,12 @@ async function phoneChecks(browser) {
   const tabB = await phoneTab(context, '?seed=8');
   const tabA = await phoneTab(context, '?seed=7');
   await tabA.bringToFront();
+
+  const steps = await tabB.evaluate(() => window.progressSeen);
+  const percents = steps.map((t) => (/^Loading (\d+)%$/.exec(t) || [])[1]).filter(Boolean).map(Number);
+  check(percents.length >= 3 && percents.some((p) => p > 0 && p < 100) &&
+        percents[percents.length - 1] === 100, 'the first visit shows the download in per cent',
+        `${percents.length} steps, ${percents.slice(0, 3).join(' ')} ... ${percents.slice(-2).join(' ')}`);
 
   const canvasSize = await tabA.evaluate(() => {
     const c = document.getElementById('canvas');
@@ -593,6 +606,20 @@ async function garbageChecks(page, other) {
     const hidden = await page.evaluate(() => document.getElementById('notice').hidden);
     check(hidden, `${c.why}: the tap reached the game and put the notice away`);
   }
+  // A full localStorage: said once, and IndexedDB still takes the save.
+  const full = await page.evaluate(async () => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException('full', 'QuotaExceededError');
+    };
+    const stored = [window.vantrel.page.storeNow(), window.vantrel.page.storeNow()];
+    const persisted = await window.vantrel.persist();
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    const said = window.vantrel.page.noticesShown.filter((n) => n.title === 'Storage full');
+    return { stored, persisted, said: said.length };
+  });
+  check(full.stored.every(Boolean) && full.persisted && full.said === 1,
+        'a full localStorage is said once, and IndexedDB still saves',
+        JSON.stringify(full));
 }
 
 async function main() {
@@ -769,6 +796,7 @@ async function main() {
       const box = document.querySelector('#progress.failed');
       return box && !box.hidden ? box.textContent : '';
     });
+
     check(/could not be downloaded/.test(words) && /Try again/.test(words),
           'a file that cannot be fetched is reported in words, with a way to try again', words);
     await brokenContext.close();

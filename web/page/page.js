@@ -843,6 +843,7 @@
   var progressBar = progress.querySelector('.bar');
 
   function showProgress() {
+    if (progress.classList.contains('failed')) return;
     var share = page.downloadSize > 0 ? Math.min(1, page.downloaded / page.downloadSize) : 0;
     var percent = Math.floor(share * 100);
     progressLabel.textContent = 'Loading ' + percent + '%';
