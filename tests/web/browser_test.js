@@ -14,7 +14,14 @@
 //     in IndexedDB never having finished: the name is in the store, and on the board after
 //     the next race;
 //  4. with no storage the game starts on its defaults and says once that nothing is saved;
-//     a game file that cannot be fetched is reported on the page in words.
+//     a game file that cannot be fetched is reported on the page in words;
+//  5. a phone (touch, three pixels a point, a private profile of its own): the installability
+//     check (in the browser's own profile), the download's progress, the canvas capped at x2,
+//     fire taps through the score question's first moments, the empty name and back to the
+//     question, the name typed as a phone keyboard sends it (Input.insertText) into the input
+//     over the field, two tabs each posting a score and a third, offline, showing both and
+//     recording one more, the wake lock in the race, sideways and upright, and damaged saved
+//     copies in localStorage and IndexedDB, said once in a notice that takes no taps.
 // Prints one line per check and the measured figures; exits 1 on the first failure.
 'use strict';
 const fs = require('fs');
