@@ -7,6 +7,8 @@
 #include "run_shelf.h"
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -25,7 +27,8 @@ public:
 
 }  // namespace
 
-VerifyResult verifyRun(const Run& run, const std::filesystem::path& resources) {
+/// The check itself, on this thread's director (made for it and gone after).
+static VerifyResult verifyOnThisThread(const Run& run, const std::filesystem::path& resources) {
     VerifyResult result;
     if (std::string why = runPlayableHere(run); !why.empty()) {
         result.error = why;
@@ -51,6 +54,20 @@ VerifyResult verifyRun(const Run& run, const std::filesystem::path& resources) {
     result.hash = race ? raceStateHash(*race) : 0;
     result.matches = result.score == run.outcome.score && result.steps == run.outcome.steps &&
                      result.end == run.outcome.end;
+    return result;
+}
+
+VerifyResult verifyRun(const Run& run, const std::filesystem::path& resources) {
+    if (!engine::Director::hasSharedDirector())
+        return verifyOnThisThread(run, resources);
+    // This thread's director is the game's own: the check takes a thread of its own.
+    VerifyResult result;
+    try {
+        std::thread([&] { result = verifyOnThisThread(run, resources); }).join();
+    } catch (const std::system_error&) {
+        result = {};
+        result.error = "This run cannot be checked here while the game runs.";
+    }
     return result;
 }
 

@@ -4,8 +4,11 @@
 //   run_figures --resources DIR [RUN_FILE...]
 // prints
 //   run_size keyboard_bytes=K tilt_bytes=T steps=S
+//   recording step_us=U frame_share=P keep_ms=K
 //   verify file=F steps=S game_s=G verify_ms=V ratio=R five_minute_ms=M
-// (ratio: checking time over game time; five_minute_ms: that ratio over five minutes).
+// (ratio: checking time over game time; five_minute_ms: that ratio over five minutes;
+// step_us: what recording costs a step of the tilt race, frame_share: that as a share of a
+// frame of 1/60 s; keep_ms: encoding and durably writing that race's run beside the store).
 //
 // The two three-minute races are made of the game's own input arithmetic (platform/tilt.h):
 // the keyboard one holds an arrow key for 0.1 to 0.7 s every half second or so and fires with
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "platform/input_event.h"
 #include "platform/tilt.h"
 #include "run_file.h"
+#include "run_recorder.h"
 #include "run_shelf.h"
 #include "run_verify.h"
 
@@ -105,6 +110,42 @@ int main(int argc, char** argv) {
     }
     std::printf("run_size keyboard_bytes=%zu tilt_bytes=%zu steps=%u\n",
                 encodeRun(keyboardRace()).size(), encodeRun(tiltRace()).size(), kThreeMinutes);
+    {
+        // Recording: the calls the race makes each step, for the whole tilt race.
+        const ::Run race = tiltRace();
+        double best = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            RunRecorder recorder(race.seed, "red", 0);
+            std::size_t tilt = 0, event = 0;
+            for (std::uint32_t step = 0; step < race.outcome.steps; ++step) {
+                for (; event < race.events.size() && race.events[event].step == step; ++event)
+                    recorder.touch(RunEvent::Phase::Ended, race.events[event].x,
+                                   race.events[event].y);
+                recorder.stepWillBegin(1.0 / 60, false);
+                for (; tilt < race.tilts.size() && race.tilts[tilt].step == step; ++tilt)
+                    recorder.tilt(race.tilts[tilt].x);
+            }
+            recorder.raceEnded(RaceEnd::Crashes, 400);
+            best = std::min(best, secondsSince(start));
+        }
+        const double stepUs = best * 1e6 / race.outcome.steps;
+        // Keeping it: encoding, and the durable write beside a store (a folder of this one's).
+        std::filesystem::path folder = std::filesystem::temp_directory_path() / "run-figures";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        double keep = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            ::Run copy = race;
+            copy.playedAt = round;
+            const auto start = std::chrono::steady_clock::now();
+            RunShelf(folder).keepRecent(copy);
+            keep = std::min(keep, secondsSince(start));
+        }
+        std::filesystem::remove_all(folder);
+        std::printf("recording step_us=%.4f frame_share=%.3g keep_ms=%.2f\n", stepUs,
+                    stepUs / 1e6 * 60, keep * 1000);
+    }
     for (const std::string& file : files) {
         const DecodedRun decoded = readRunFile(file);
         if (!decoded) {

@@ -58,6 +58,7 @@ crash_run="$(ls "$crash_dir/runs/"race-*.run | head -1)"
 run_figures="$("$build/bench/run_figures" --resources "$root/Resources" "$race_run" "$crash_run")"
 echo "$run_figures" >&2
 sizes="$(grep '^run_size ' <<<"$run_figures")"
+recording="$(grep '^recording ' <<<"$run_figures")"
 race_check="$(grep '^verify ' <<<"$run_figures" | head -1)"
 crash_check="$(grep '^verify ' <<<"$run_figures" | tail -1)"
 # The whole command, start to exit: what a script or a server's worker pays for one run.
@@ -214,6 +215,9 @@ row "run: 3-minute race by keyboard, bytes" "$(field keyboard_bytes "$sizes")" "
 row "run: 3-minute race by phone tilt, bytes" "$(field tilt_bytes "$sizes")" "<= 24576" \
   "$(check "$(field tilt_bytes "$sizes") <= 24576")"
 row "run: recorded race's run, bytes" "$(stat -c %s "$race_run")" "-" 1
+row "run: recording, share of a 1/60 s frame" "$(field frame_share "$recording")" "<= 0.02" \
+  "$(check "$(field frame_share "$recording") <= 0.02")"
+row "run: keeping a race's run (once a race), ms" "$(field keep_ms "$recording")" "-" 1
 for c in "$race_check" "$crash_check"; do
   row "run check ($(field game_s "$c") s of game): ms" "$(field verify_ms "$c")" \
     "<= $(awk -v g="$(field game_s "$c")" 'BEGIN { printf "%.1f", g * 1000 / 2000 }')" \

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_file.h"
 #include "run_shelf.h"
+#include "run_verify.h"
 #include "support/run_game.h"
 
 namespace {
@@ -164,6 +166,30 @@ TEST_F(Runs, CheckingARunPlaysItAgainToItsRecordedEnd) {
                                            runFiles(*live_, "race-").at(0).string()});
     EXPECT_EQ(recent.status, 0) << testgame::describe(recent);
     EXPECT_EQ(recent.out, board.out);
+}
+
+TEST_F(Runs, RunsAreCheckedOnSeveralThreadsAtOnceAlike) {
+    // As a server's workers check runs: each thread its own, all at once, in one process.
+    ASSERT_FALSE(boardRun().empty());
+    const ::Run run = *readRunFile(boardRun()).run;
+    const VerifyResult alone = verifyRun(run, VANTREL_TEST_RESOURCES);
+    ASSERT_TRUE(alone.played && alone.matches) << alone.error;
+    constexpr int kThreads = 6;
+    std::vector<VerifyResult> results(kThreads * 3);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                results[t * 3 + round] = verifyRun(run, VANTREL_TEST_RESOURCES);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const VerifyResult& r : results) {
+        EXPECT_TRUE(r.matches);
+        EXPECT_EQ(r.score, alone.score);
+        EXPECT_EQ(r.steps, alone.steps);
+        EXPECT_EQ(r.hash, alone.hash);
+    }
 }
 
 TEST_F(Runs, BadRunFilesAreRefusedWithAReasonAndTheirExitStatus) {
