@@ -80,7 +80,8 @@ void HttpFront::routes() {
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_payload_max_length(64 * 1024);
     http.set_keep_alive_max_count(1000);
-    http.set_tcp_nodelay(true);  // small answers go out at once, not after a delayed ACK
+    http.set_keep_alive_timeout(2);  // an idle connection gives its thread back soon
+    http.set_tcp_nodelay(true);      // small answers go out at once, not after a delayed ACK
     http.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
 
     // The API is public and takes no cookies: pages of any origin may call it (the game's

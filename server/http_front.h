@@ -22,7 +22,9 @@ struct HttpOptions {
     std::string certFile;
     std::string keyFile;
     std::optional<std::filesystem::path> site;  // the web build, when it is served
-    int threads = 32;  // each submission holds one while its run is verified
+    // The library gives each open connection a thread of its own for as long as it is kept
+    // alive, and a submission holds one while its run is verified.
+    int threads = 64;
 };
 
 class HttpFront {

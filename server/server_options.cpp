@@ -47,7 +47,7 @@ and serves the web build from the same origin.
   --no-http             verify only: take jobs from a shared PostgreSQL, serve nothing
   --submissions-per-minute N
                         runs one address may send a minute (default 30)
-  --http-threads N      requests answered at once (default 32)
+  --http-threads N      connections served at once (default 64)
   --help, --version
 )";
 }

@@ -20,7 +20,7 @@ struct ServerOptions {
     int workers = 0;   // verifying threads; 0 here means one per core
     bool http = true;  // false: a worker process only (--no-http)
     int submissionsPerMinute = 30;
-    int httpThreads = 32;
+    int httpThreads = 64;
     bool help = false;
     bool version = false;
 };
