@@ -86,7 +86,7 @@ run-clang-tidy -quiet -j"$jobs" -p "$root/build/test" \
 # too big to check in, and -max_len lets inputs grow to their size. To add a target, add its
 # name (fuzz/NAME_fuzzer.cpp, seeds in fuzz/corpus/NAME/) to the list.
 fuzz="$root/build/fuzz"
-fuzz_targets=(store atlas run)
+fuzz_targets=(store atlas run server)
 echo "== configure $fuzz (clang, libFuzzer)"
 cmake -S "$root" -B "$fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
             options->workers > 0
                 ? options->workers
                 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        auto database = server::openDatabase(options->db, options->httpThreads + workers + 2);
+        // Transactions are short: the requests share a few connections, each worker has one.
+        auto database = server::openDatabase(options->db, workers + 16);
         server::BoardStore store(*database);
         auto checker = server::makeGameRunChecker(*resources);
         server::ServerStats stats;
