@@ -115,7 +115,8 @@ std::vector<BoardEntry> ranked(Transaction& t, const std::string& day, const Sql
 
 }  // namespace
 
-BoardStore::BoardStore(Database& database) : database_(database) {
+BoardStore::BoardStore(Database& database, Database* reads)
+    : database_(database), reads_(reads ? *reads : database) {
     migrate(database_);
 }
 
@@ -227,7 +228,7 @@ std::optional<RunPlace> BoardStore::place(std::int64_t runId) {
 
 std::vector<BoardEntry> BoardStore::top(const std::string& day, std::int64_t limit) {
     std::vector<BoardEntry> out;
-    database_.transaction([&](Transaction& t) {
+    reads_.transaction([&](Transaction& t) {
         out = ranked(t, day, t.run(statementsFor(day).top, withDay({limit}, day)), true);
     });
     return out;
@@ -236,7 +237,7 @@ std::vector<BoardEntry> BoardStore::top(const std::string& day, std::int64_t lim
 std::vector<BoardEntry> BoardStore::around(const std::string& day, std::int64_t runId,
                                            std::int64_t limit) {
     std::vector<BoardEntry> out;
-    database_.transaction([&](Transaction& t) {
+    reads_.transaction([&](Transaction& t) {
         const auto found = t.run(kRunPlace, {runId});
         if (found.empty() || (!day.empty() && found[0].at(0).text() != day)) {
             return;  // the all-time board holds every run, a day's board its own day's
@@ -260,7 +261,7 @@ std::vector<BoardEntry> BoardStore::around(const std::string& day, std::int64_t 
 
 std::optional<std::string> BoardStore::runFile(std::int64_t runId) {
     std::optional<std::string> file;
-    database_.transaction([&](Transaction& t) {
+    reads_.transaction([&](Transaction& t) {
         const auto rows = t.run(kRunFile, {runId});
         if (!rows.empty()) {
             file = rows[0].at(0).text();

@@ -59,8 +59,9 @@ struct RunPlace {
 
 class BoardStore {
 public:
-    /// Brings the schema up to date.
-    explicit BoardStore(Database& database);
+    /// Brings the schema up to date. Board listings and run files are read from reads when
+    /// given (a read replica of the database; it may lag by a moment), else from database.
+    explicit BoardStore(Database& database, Database* reads = nullptr);
 
     /// The stored run of this race, if there is one.
     std::optional<std::int64_t> runWithDigest(const std::string& digest);
@@ -99,6 +100,7 @@ public:
 
 private:
     Database& database_;
+    Database& reads_;
 };
 
 }  // namespace server

@@ -57,7 +57,11 @@ int main(int argc, char** argv) {
                 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         // Transactions are short: the requests share a few connections, each worker has one.
         auto database = server::openDatabase(options->db, workers + 16);
-        server::BoardStore store(*database);
+        std::unique_ptr<server::Database> replica;
+        if (!options->readDb.empty()) {
+            replica = server::openDatabase(options->readDb, 16);
+        }
+        server::BoardStore store(*database, replica.get());
         auto checker = server::makeGameRunChecker(*resources);
         server::ServerStats stats;
         const auto clock = server::ApiClock::system();

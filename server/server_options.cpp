@@ -34,6 +34,9 @@ and serves the web build from the same origin.
 
   --db sqlite:PATH | postgresql://...
                         storage (default: sqlite:DATA/vantrel-server.db)
+  --read-db postgresql://...
+                        a read replica of --db: board listings and run files are read
+                        there (default: --db itself)
   --data-dir DIR        the data folder (default: $VANTREL_SERVER_DATA, else
                         $XDG_DATA_HOME/vantrel-server or ~/.local/share/vantrel-server)
   --host HOST           address to listen on (default 127.0.0.1)
@@ -104,13 +107,15 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             if (!count(1, 4096, options.httpThreads)) {
                 return std::nullopt;
             }
-        } else if (arg == "--db" || arg == "--data-dir" || arg == "--host" || arg == "--site" ||
-                   arg == "--resources" || arg == "--cert" || arg == "--key") {
+        } else if (arg == "--db" || arg == "--read-db" || arg == "--data-dir" || arg == "--host" ||
+                   arg == "--site" || arg == "--resources" || arg == "--cert" || arg == "--key") {
             if (!(v = value())) {
                 return std::nullopt;
             }
             if (arg == "--db") {
                 options.db = *v;
+            } else if (arg == "--read-db") {
+                options.readDb = *v;
             } else if (arg == "--data-dir") {
                 options.dataDir = *v;
                 dataGiven = true;
@@ -146,6 +151,11 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
     }
     if (options.db.empty()) {
         options.db = "sqlite:" + (options.dataDir / "vantrel-server.db").string();
+    }
+    if (!options.readDb.empty() &&
+        (!options.db.starts_with("postgres") || !options.readDb.starts_with("postgres"))) {
+        *error = "--read-db names a PostgreSQL replica of a PostgreSQL --db";
+        return std::nullopt;
     }
     if (!options.http && !options.db.starts_with("postgres")) {
         *error = "--no-http verifies jobs queued by other servers: it needs a shared PostgreSQL";

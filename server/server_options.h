@@ -9,7 +9,8 @@
 namespace server {
 
 struct ServerOptions {
-    std::string db;  // "sqlite:PATH" or "postgresql://…"; empty: the data folder's file
+    std::string db;      // "sqlite:PATH" or "postgresql://…"; empty: the data folder's file
+    std::string readDb;  // a read replica of db for the boards; empty: db itself
     std::filesystem::path dataDir;
     std::string host = "127.0.0.1";
     int port = 8080;

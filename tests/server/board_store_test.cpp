@@ -73,6 +73,12 @@ TEST_P(BoardStoreTest, BoardsRankByScoreWithTiesSharingARankAndKeepDaysApart) {
     EXPECT_FALSE(s.place(12345));
     EXPECT_EQ(s.runFile(eve), "file of eve");
     EXPECT_FALSE(s.runFile(12345));
+
+    // Listings and files read through another connection (a replica's, in production).
+    auto replica = open();
+    BoardStore reading(*db, replica.get());
+    EXPECT_EQ(names(reading.top("2027-01-02", 10)), (std::vector<std::string>{"1:eve", "2:dee"}));
+    EXPECT_EQ(reading.runFile(eve), "file of eve");
 }
 
 TEST_P(BoardStoreTest, AroundCentresOnTheRunAndGivesAnEndsRowsToTheOtherSide) {
