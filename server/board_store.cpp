@@ -30,8 +30,9 @@ constexpr Statement kAddRun{
 constexpr Statement kEndJob{"end_job",
                             "UPDATE jobs SET state = $2, run_id = $3, refusal = $4, message = $5, "
                             "body = $6 WHERE id = $1"};
-constexpr Statement kJobOutcome{"job_outcome",
-                                "SELECT state, run_id, refusal, message FROM jobs WHERE id = $1"};
+constexpr Statement kEndedJobs{"ended_jobs",
+                               "SELECT id, run_id, refusal, message FROM jobs WHERE id >= $1 AND "
+                               "id <= $2 AND state IN ('done', 'refused')"};
 constexpr Statement kSweepJobs{
     "sweep_jobs",
     "DELETE FROM jobs WHERE submitted_at < $1 AND (state IN ('done', 'refused') OR "
@@ -113,6 +114,15 @@ std::vector<BoardEntry> ranked(Transaction& t, const std::string& day, const Sql
     return out;
 }
 
+// The queue's own changes need not wait for the disk: a job queued or taken, or a refusal,
+// lost in a crash of the database comes back as a job to take again (or a submitter told to
+// send again). Only a stored run is committed durably.
+void queueChange(Database& database, Transaction& t) {
+    if (database.dialect() == Dialect::Postgres) {
+        t.runScript("SET LOCAL synchronous_commit TO OFF");
+    }
+}
+
 }  // namespace
 
 BoardStore::BoardStore(Database& database, Database* reads)
@@ -135,6 +145,7 @@ std::int64_t BoardStore::addJob(const std::string& digest, const std::string& da
                                 std::int64_t submittedAt, const std::string& file) {
     std::int64_t id = 0;
     database_.transaction([&](Transaction& t) {
+        queueChange(database_, t);
         id = t.run(kAddJob, {digest, day, submittedAt, Bytes{file}}).at(0).at(0).integer();
     });
     return id;
@@ -143,6 +154,7 @@ std::int64_t BoardStore::addJob(const std::string& digest, const std::string& da
 std::optional<Job> BoardStore::takeJob(std::int64_t now) {
     std::optional<Job> job;
     database_.transaction([&](Transaction& t) {
+        queueChange(database_, t);
         const auto rows = t.run(kTakeJob, {now});
         if (!rows.empty()) {
             const auto& r = rows[0];
@@ -178,24 +190,21 @@ JobOutcome BoardStore::completeJob(std::int64_t jobId, const VerifiedRun& run) {
 void BoardStore::refuseJob(std::int64_t jobId, const std::string& refusal,
                            const std::string& message) {
     database_.transaction([&](Transaction& t) {
+        queueChange(database_, t);
         t.run(kEndJob, {jobId, std::string("refused"), std::int64_t{0}, refusal, message, Bytes{}});
     });
 }
 
-std::optional<JobOutcome> BoardStore::jobOutcome(std::int64_t jobId) {
-    std::optional<JobOutcome> outcome;
+std::vector<std::pair<std::int64_t, JobOutcome>> BoardStore::endedJobs(std::int64_t first,
+                                                                       std::int64_t last) {
+    std::vector<std::pair<std::int64_t, JobOutcome>> out;
     database_.transaction([&](Transaction& t) {
-        const auto rows = t.run(kJobOutcome, {jobId});
-        if (rows.empty()) {
-            return;
-        }
-        const auto& state = rows[0].at(0).text();
-        if (state == "done" || state == "refused") {
-            outcome =
-                JobOutcome{rows[0].at(1).integer(), rows[0].at(2).text(), rows[0].at(3).text()};
+        for (const auto& row : t.run(kEndedJobs, {first, last})) {
+            out.emplace_back(row.at(0).integer(),
+                             JobOutcome{row.at(1).integer(), row.at(2).text(), row.at(3).text()});
         }
     });
-    return outcome;
+    return out;
 }
 
 void BoardStore::requeueJobs(std::int64_t takenBefore) {

@@ -82,8 +82,9 @@ public:
     JobOutcome completeJob(std::int64_t jobId, const VerifiedRun& run);
     void refuseJob(std::int64_t jobId, const std::string& refusal, const std::string& message);
 
-    /// How the job ended, once it has.
-    std::optional<JobOutcome> jobOutcome(std::int64_t jobId);
+    /// The jobs with ids from first to last that have ended, with their outcomes.
+    std::vector<std::pair<std::int64_t, JobOutcome>> endedJobs(std::int64_t first,
+                                                               std::int64_t last);
     /// Removes the jobs submitted before the time that have ended (their submitters have read
     /// the outcome or given up) or were given up (taken three times).
     void sweepJobs(std::int64_t submittedBefore);

@@ -13,7 +13,9 @@ using namespace std::chrono_literals;
 constexpr std::int64_t kStaleSeconds = 60;
 // Outcomes nobody came to read are dropped after this; a submitter waits far less.
 constexpr auto kKeepOutcomes = 1min;
-constexpr auto kPollOthers = 100ms;
+// How often an idle worker looks for jobs queued by other processes, and a submitter for an
+// outcome from a worker of another process.
+constexpr auto kPollOthers = 25ms;
 
 }  // namespace
 
@@ -129,9 +131,6 @@ JobOutcome VerifyPool::verify(const Job& job) {
 
 std::optional<JobOutcome> VerifyPool::await(std::int64_t jobId, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
-    // This process's workers say when they end a job; one of another process is only seen in
-    // the store, looked at every tenth of a second.
-    auto nextLook = Clock::now() + (threads_.empty() ? 0ms : kPollOthers);
     std::condition_variable ended;
     std::unique_lock lock(mutex_);
     waiting_[jobId] = &ended;
@@ -147,26 +146,41 @@ std::optional<JobOutcome> VerifyPool::await(std::int64_t jobId, std::chrono::mil
             return outcome;
         }
         const auto now = Clock::now();
-        if (now >= nextLook) {
-            lock.unlock();
-            std::optional<JobOutcome> outcome;
-            try {
-                outcome = store_.jobOutcome(jobId);
-            } catch (...) {
-                lock.lock();
-                throw;
-            }
-            lock.lock();
-            if (outcome) {
-                ended_.erase(jobId);
-                return outcome;
-            }
-            nextLook = Clock::now() + kPollOthers;
+        if (now >= nextLook_ && !looking_) {
+            lookForOthers(lock);
+            continue;
         }
         if (now >= deadline) {
             return std::nullopt;
         }
-        ended.wait_until(lock, std::min(deadline, nextLook));
+        ended.wait_until(lock, std::min(deadline, nextLook_));
+    }
+}
+
+void VerifyPool::lookForOthers(std::unique_lock<std::mutex>& lock) {
+    // This process's workers say when they end a job; one of another process is only seen in
+    // the store. One submitter looks, every 25 ms, for all of this process's waiting jobs
+    // that have ended, in one query over the range of their ids.
+    looking_ = true;
+    const std::int64_t first = waiting_.begin()->first;
+    const std::int64_t last = waiting_.rbegin()->first;
+    lock.unlock();
+    std::vector<std::pair<std::int64_t, JobOutcome>> found;
+    try {
+        found = store_.endedJobs(first, last);
+    } catch (...) {
+        lock.lock();
+        looking_ = false;
+        throw;
+    }
+    lock.lock();
+    looking_ = false;
+    nextLook_ = Clock::now() + kPollOthers;
+    for (auto& [id, outcome] : found) {
+        if (auto waiter = waiting_.find(id); waiter != waiting_.end() && !ended_.count(id)) {
+            ended_[id] = {std::move(outcome), Clock::now()};
+            waiter->second->notify_one();
+        }
     }
 }
 

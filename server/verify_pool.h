@@ -31,7 +31,7 @@ public:
     VerifyPool& operator=(const VerifyPool&) = delete;
 
     /// A job was queued by this process: a waiting worker takes it at once. (Jobs of other
-    /// processes are found within a tenth of a second.)
+    /// processes are found within 25 ms.)
     void wake();
 
     /// The job's outcome once a worker has ended it, or nullopt when the timeout passes first
@@ -41,6 +41,7 @@ public:
 private:
     void work();
     JobOutcome verify(const Job& job);
+    void lookForOthers(std::unique_lock<std::mutex>& lock);
 
     BoardStore& store_;
     const RunChecker& checker_;
@@ -56,6 +57,8 @@ private:
     // Outcomes of jobs this process's workers ended, until their submitter reads them.
     std::map<std::int64_t, std::pair<JobOutcome, std::chrono::steady_clock::time_point>> ended_;
     std::chrono::steady_clock::time_point lastSweep_{};
+    std::chrono::steady_clock::time_point nextLook_{};
+    bool looking_ = false;
     std::vector<std::thread> threads_;
 };
 

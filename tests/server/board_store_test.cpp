@@ -42,6 +42,12 @@ protected:
         return out;
     }
 
+    // How the job ended, once it has.
+    static std::optional<server::JobOutcome> outcomeOf(BoardStore& s, std::int64_t job) {
+        const auto ended = s.endedJobs(job, job);
+        return ended.empty() ? std::nullopt : std::optional(ended[0].second);
+    }
+
     int next_ = 0;
 };
 
@@ -144,9 +150,9 @@ TEST_P(BoardStoreTest, JobsAreTakenOnceUntilStaleAndEndOnce) {
     s.requeueJobs(450);
     EXPECT_FALSE(s.takeJob(500));
 
-    EXPECT_FALSE(s.jobOutcome(first));
+    EXPECT_FALSE(outcomeOf(s, first));
     s.refuseJob(first, "edited", "the score is not the replay's");
-    const auto outcome = s.jobOutcome(first);
+    const auto outcome = outcomeOf(s, first);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->refusal, "edited");
     EXPECT_EQ(outcome->message, "the score is not the replay's");
@@ -157,15 +163,15 @@ TEST_P(BoardStoreTest, JobsAreTakenOnceUntilStaleAndEndOnce) {
     const auto again = s.addJob("b", "", 102, "two");
     ASSERT_EQ(s.takeJob(800)->id, again);
     EXPECT_EQ(s.completeJob(again, run).refusal, "duplicate");
-    EXPECT_EQ(s.jobOutcome(again)->refusal, "duplicate");
+    EXPECT_EQ(outcomeOf(s, again)->refusal, "duplicate");
     EXPECT_EQ(s.top("", 10).size(), 1u);
     EXPECT_TRUE(s.runWithDigest("b"));
     EXPECT_FALSE(s.runWithDigest("a"));
 
     const auto waiting = s.addJob("c", "", 900, "three");
     s.sweepJobs(1000);  // ended and abandoned jobs go; a waiting one stays
-    EXPECT_FALSE(s.jobOutcome(first));
-    EXPECT_FALSE(s.jobOutcome(again));
+    EXPECT_FALSE(outcomeOf(s, first));
+    EXPECT_FALSE(outcomeOf(s, again));
     EXPECT_EQ(s.takeJob(1000)->id, waiting);
 }
 
