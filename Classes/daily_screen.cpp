@@ -55,9 +55,8 @@ bool daily_screen::init() {
     myview->addSubview(customButton({{1.5f, 420}, {74, 27}}, "ok_button.png",
                                     [this](views::UIControl* sender) { btnOkTapped(sender); }));
 
-    choices = run_choices::create([this](std::function<std::shared_ptr<engine::Scene>()> next) {
-        leaveFor(std::move(next));
-    });
+    choices = run_choices::create(
+        [this](std::function<std::shared_ptr<engine::Scene>()> next) { leaveFor(next); });
     homeTable = board_rows::table(weakAs<views::UITableViewDataSource>(),
                                   weakAs<views::UITableViewDelegate>());
     myview->addSubview(homeTable);

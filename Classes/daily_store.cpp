@@ -31,6 +31,7 @@ std::string stringAt(const PlistValue& root, std::string_view key) {
 
 PlistValue stringList(const std::vector<std::string>& items) {
     std::vector<PlistValue> values;
+    values.reserve(items.size());
     for (const std::string& item : items) values.push_back(PlistValue::makeString(item));
     return PlistValue::makeArray(std::move(values));
 }

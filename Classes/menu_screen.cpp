@@ -88,9 +88,8 @@ void menu_screen::buttonDailyTapped(views::UIControl*) {
 
 run_choices& menu_screen::runChoices() {
     if (!choices) {
-        choices = run_choices::create([this](std::function<std::shared_ptr<engine::Scene>()> next) {
-            leaveFor(std::move(next));
-        });
+        choices = run_choices::create(
+            [this](std::function<std::shared_ptr<engine::Scene>()> next) { leaveFor(next); });
     }
     return *choices;
 }

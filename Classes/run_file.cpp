@@ -298,7 +298,8 @@ float readCoordinate(Reader& r) {
         return r.f32();
     if (c % 2 != 0 || c / 2 > 65536 * std::uint64_t(kTouchUnits))
         throw Damaged{"a touch in it is out of range"};
-    return float(c / 2) / kTouchUnits;
+    const std::uint64_t units = c / 2;  // whole: c is even
+    return float(units) / kTouchUnits;
 }
 
 void readEvents(Reader& r, Run& run) {

@@ -41,9 +41,8 @@ bool score_screen::init() {
             rowRuns.push_back(run ? std::make_shared<const Run>(std::move(*run)) : nullptr);
         }
     }
-    choices = run_choices::create([this](std::function<std::shared_ptr<engine::Scene>()> next) {
-        leaveFor(std::move(next));
-    });
+    choices = run_choices::create(
+        [this](std::function<std::shared_ptr<engine::Scene>()> next) { leaveFor(next); });
     homeTable = board_rows::table(weakAs<views::UITableViewDataSource>(),
                                   weakAs<views::UITableViewDelegate>());
     myview->addSubview(homeTable);
