@@ -47,7 +47,8 @@ void RunRecorder::key(std::uint8_t key) {
 }
 
 void RunRecorder::raceEnded(RaceEnd how, int score) {
-    if (ended())
+    // A race still going after two hours was kept no further: its run stays unfinished there.
+    if (ended() || steps_ >= kMaxRunSteps)
         return;
     run_.outcome = {score, steps_, how};
 }
