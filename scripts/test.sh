@@ -119,6 +119,10 @@ NODE_PATH="$web_test/node_modules" node "$root/tests/web/runs_test.js" \
   --site "$root/build/web" --desktop "$root/build/test/vantrel" --resources "$root/Resources" |
   tee "$web_test/runs.log"
 passed=$((passed + $(grep -c '^ok ' "$web_test/runs.log")))
+NODE_PATH="$web_test/node_modules" node "$root/tests/web/world_test.js" --site "$root/build/web" \
+  --server "$root/build/test/server/vantrel-server" --resources "$root/Resources" |
+  tee "$web_test/world.log"
+passed=$((passed + $(grep -c '^ok ' "$web_test/world.log")))
 # ---------------------------------------------------------------------------------------------
 
 echo "== all tests passed"
