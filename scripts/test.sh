@@ -123,6 +123,9 @@ NODE_PATH="$web_test/node_modules" node "$root/tests/web/world_test.js" --site "
   --server "$root/build/test/server/vantrel-server" --resources "$root/Resources" |
   tee "$web_test/world.log"
 passed=$((passed + $(grep -c '^ok ' "$web_test/world.log")))
+NODE_PATH="$web_test/node_modules" node "$root/tests/web/share_test.js" --site "$root/build/web" \
+  --desktop "$root/build/test/vantrel" --resources "$root/Resources" | tee "$web_test/share.log"
+passed=$((passed + $(grep -c '^ok ' "$web_test/share.log")))
 # ---------------------------------------------------------------------------------------------
 
 echo "== all tests passed"

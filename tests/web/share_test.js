@@ -16,7 +16,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { serve } = require('../../web/serve.js');
+const { serve } = require('../../web/static_site.js');
 const { option, chromiumPath, launchChromium } = require('./chromium.js');
 
 const site = path.resolve(option('--site', 'build/web'));
@@ -27,7 +27,8 @@ const here = __dirname;
 const DAY = '2027-01-02';
 const VIEWPORT = { width: 320, height: 480, deviceScaleFactor: 1 };
 // The race's state at its end, field by field: a run played again must end in the same one.
-const END_FIELDS = ['score', 'dcount', 'fuleno', 'fulered', 'bulletred', 'levelup', 'locy', 'acc',
+// (Not the tilt's speed: after the end a live race still hears the device, a watched one 0.)
+const END_FIELDS = ['score', 'dcount', 'fuleno', 'fulered', 'bulletred', 'levelup', 'locy',
                     'balleater', 'shildthere'];
 
 function endState(state) {
