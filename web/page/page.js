@@ -900,14 +900,15 @@
     });
   }
 
+  // The sizes come a moment after the downloads start (the bar waits for them).
   fetch('site.json').then(function (r) { return r.ok ? r.json() : null; })
     .catch(function () { return null; })
     .then(function (site) {
       var files = site && site.files || {};
       page.downloadSize = (files['vantrel.wasm'] || 0) + (files['vantrel.data'] || 0);
       showProgress();
-      return Promise.all([download('vantrel.wasm'), download('vantrel.data')]);
-    })
+    });
+  Promise.all([download('vantrel.wasm'), download('vantrel.data')])
     .then(function (buffers) {
       Module.wasmBinary = buffers[0];
       downloads['vantrel.data'] = buffers[1];
