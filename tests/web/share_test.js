@@ -4,8 +4,9 @@
 //        --resources Resources [--chromium PATH]
 // Checks, in order:
 //  1. the page's daily race for a date (?today=) has the seed the desktop shows for that date;
-//     played to its end (tests/web/share.script), it goes on the day's board, and SHARE on its
-//     row hands the page a link, index.html#run=...;
+//     played to its end (tests/web/share.script), it goes on the day's board, SHARE on its
+//     row hands the page a link, index.html#run=..., and the day's race again brings that
+//     run's ghost along;
 //  2. that link, opened in a new browser profile (nothing stored), plays the run to the same
 //     score, then offers to race its ghost;
 //  3. a run the desktop build recorded, turned into a link, plays in the page to the score the
@@ -136,8 +137,9 @@ async function main() {
     const a = await newProfile();
     profiles.push(a);
     const maker = await openPage(a.browser, `${base}?today=${DAY}&script=tests/share.script`);
-    const shared = await waitForDump(maker, 'the page plays its daily race and shares it',
-                                     (d) => d.frame > 0 && d.time >= 66.2, 240);
+    await waitForDump(maker, 'the page plays its daily race, shares it and races it again',
+                      (d) => d.frame > 0 && d.time >= 68.2, 240);
+    const shared = await readPageJson(maker, '/shared.json');
     const screen = await readPageJson(maker, '/daily-screen.json');
     const pageSeed = screen && labelTexts(screen.views)[0];
     check(pageSeed === desktopSeed && /seed \d+$/.test(pageSeed),
@@ -153,6 +155,12 @@ async function main() {
     check(typeof link === 'string' && link.startsWith(base + '#run=') &&
           /^[A-Za-z0-9_-]+$/.test(link.split('#run=')[1]),
           'SHARE hands the page a URL-safe link that carries the run', `${link}; ${said}`);
+
+    const again = await readPageJson(maker, '/daily-ghost.json');
+    const ghost = again && again.nodes.length === 2 ? again.nodes[1] : null;
+    check(again && again.scene === 'HelloWorld' && ghost && ghost.image === 'car1.png' &&
+          ghost.pos[1] === 60, 'the day\'s race again brings the best run\'s ghost along',
+          JSON.stringify(ghost));
 
     // --- 2. the link in a new profile ------------------------------------------------------
     const b = await newProfile();
