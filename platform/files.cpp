@@ -204,6 +204,11 @@ OwnFile ownFileTarget(const std::filesystem::path& path) {
             return {path, "it is a symbolic link to " + at.string() + ", which does not exist"};
         }
         if (!S_ISLNK(info.st_mode)) {
+            // Only a regular file is ever replaced: a rename over a device, a FIFO or a folder
+            // (a dump written to /dev/null, say) would swap it for a plain file.
+            if (hops == 0 && !S_ISREG(info.st_mode))
+                return {path,
+                        std::string("it is ") + kindOf(info.st_mode) + ", not a regular file"};
             if (hops == 0)
                 return {path, {}};  // the file itself: its owner and mode are kept
             if (!S_ISREG(info.st_mode))

@@ -69,6 +69,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path,
 /// and the file it ends at belong to the user running the game and that file is a regular
 /// one: another user's link or file, a link to a folder and a link to nothing are refused
 /// (refusal says why), since following them would read or replace what is not the player's.
+/// Anything there that is not a regular file (a device, a FIFO, a folder) is refused too.
 struct OwnFile {
     std::filesystem::path target;
     std::string refusal;  // empty when target may be used

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,18 @@ TEST(WriteFileAtomically, FailsCleanlyWhenTheTargetCannotBeReplaced) {
     EXPECT_FALSE(platform::writeFileAtomically(dir / "taken", "x"));
     EXPECT_EQ(platform::readFile(dir / "taken" / "inside"), "keep");
     EXPECT_TRUE(strays(dir.path(), {"taken"}).empty());
+
+    // A FIFO or a device (a dump written to /dev/null) is never swapped for a plain file.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::string why;
+    EXPECT_FALSE(platform::writeFileAtomically(dir / "fifo", "x", &why));
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "fifo")));
+    if (geteuid() == 0 && mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_FALSE(platform::writeFileAtomically(dir / "null", "x"));
+        EXPECT_TRUE(fs::is_character_file(fs::symlink_status(dir / "null")));
+    }
+    EXPECT_TRUE(strays(dir.path(), {"taken", "fifo", "null"}).empty());
 }
 
 // A file replaced by another writer since it was read (or made since it was found missing)
