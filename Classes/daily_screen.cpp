@@ -60,13 +60,32 @@ bool daily_screen::init() {
     homeTable = board_rows::table(weakAs<views::UITableViewDataSource>(),
                                   weakAs<views::UITableViewDelegate>());
     myview->addSubview(homeTable);
+
+    world = world_panel::create(app != nullptr ? app->worldBoard() : nullptr,
+                                "daily/" + daily_race::dateText(date), homeTable,
+                                world_panel::kDailyLayout);
+    world->addTo(*myview);
     return true;
 }
 
 void daily_screen::btnRaceTapped(views::UIControl*) {
     if (!myview)
         return;
-    const RacePlan plan = race_plan::dailyRace(today, record);
+    RacePlan plan = race_plan::dailyRace(today, record);
+    if (world && world->showsWorld() && race_plan::ghostsOn()) {
+        // Against the world's best run of the day, once it is here (without it, this
+        // machine's best).
+        world->fetchBestRun([self = weakAs<daily_screen>(), plan](std::shared_ptr<const Run> run) {
+            auto screen = self.lock();
+            if (!screen || !screen->myview)
+                return;
+            RacePlan against = plan;
+            if (run && plan.seed && run->seed == *plan.seed)
+                against.ghost = std::move(run);
+            screen->leaveFor([against] { return race_plan::raceScene(against); });
+        });
+        return;
+    }
     leaveFor([plan] { return race_plan::raceScene(plan); });
 }
 
@@ -74,6 +93,7 @@ void daily_screen::btnOkTapped(views::UIControl*) {
     if (!myview)
         return;
     homeTable.reset();
+    world->clear();
     leaveForMenu();
 }
 
@@ -83,6 +103,8 @@ bool daily_screen::pressOk() {
 }
 
 int daily_screen::numberOfRowsInSection(views::UITableView&, int) {
+    if (world && world->showsWorld())
+        return static_cast<int>(world->worldRows().size());
     return static_cast<int>(record.board.entries.size());
 }
 
@@ -92,6 +114,8 @@ float daily_screen::heightForRowAtIndexPath(views::UITableView&, views::NSIndexP
 
 std::shared_ptr<views::UITableViewCell> daily_screen::cellForRowAtIndexPath(
     views::UITableView&, views::NSIndexPath path) {
+    if (world && world->showsWorld())
+        return world->cell(path.row, choices);
     if (path.row < 0 || static_cast<std::size_t>(path.row) >= record.board.entries.size())
         return board_rows::cell("", "", nullptr);
     const daily_race::BoardEntry& entry = record.board.entries[static_cast<std::size_t>(path.row)];
@@ -109,4 +133,6 @@ void daily_screen::describeScreenFields(engine::NodeFieldVisitor& visitor) const
     visitor.field("homeTable", homeTable.get());
     visitor.field("lbdate", lbdate.get());
     visitor.field("lbstreak", lbstreak.get());
+    if (world)
+        world->describe(visitor);
 }

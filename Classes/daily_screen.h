@@ -12,6 +12,7 @@
 #include "view_screen.h"
 #include "views/ui_label.h"
 #include "views/ui_table_view.h"
+#include "world_panel.h"
 
 class daily_screen : public view_screen,
                      public views::UITableViewDataSource,
@@ -23,7 +24,7 @@ public:
     bool init();
 
     /// RACE: today's race, on the day's seed, with the ghost of the day's best run when
-    /// ghosts are on.
+    /// ghosts are on: this machine's best, or the world's while its board is shown.
     void btnRaceTapped(views::UIControl* sender);
     /// OK: back to the main menu.
     void btnOkTapped(views::UIControl* sender);
@@ -43,6 +44,7 @@ private:
     std::shared_ptr<views::UILabel> lbdate;
     std::shared_ptr<views::UILabel> lbstreak;
     std::shared_ptr<run_choices> choices;
+    std::shared_ptr<world_panel> world;  // the day's world board, beside the table
     DailyRecord record;
     std::int64_t today = 0;
 };

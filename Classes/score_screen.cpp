@@ -82,22 +82,13 @@ float score_screen::heightForRowAtIndexPath(views::UITableView&, views::NSIndexP
 
 std::shared_ptr<views::UITableViewCell> score_screen::cellForRowAtIndexPath(
     views::UITableView&, views::NSIndexPath path) {
-    std::string name = app != nullptr ? entryAt(app->arrPlayerName(), path.row) : "";
-    std::string score = app != nullptr ? entryAt(app->arrScore(), path.row) : "";
+    if (world && world->showsWorld())
+        return world->cell(path.row, choices);
+    const std::string name = app != nullptr ? entryAt(app->arrPlayerName(), path.row) : "";
+    const std::string score = app != nullptr ? entryAt(app->arrScore(), path.row) : "";
     std::function<void(views::UIControl*)> open;
-    if (world && world->showsWorld()) {
-        const auto& rows = world->worldRows();
-        const bool inside = path.row >= 0 && static_cast<std::size_t>(path.row) < rows.size();
-        name = inside ? rows[static_cast<std::size_t>(path.row)].name : "";
-        score = inside ? std::to_string(rows[static_cast<std::size_t>(path.row)].score) : "";
-        if (inside) {
-            open = [this, entry = rows[static_cast<std::size_t>(path.row)]](views::UIControl*) {
-                if (world)
-                    world->openRun(entry, choices);
-            };
-        }
-    } else if (path.row >= 0 && static_cast<std::size_t>(path.row) < rowRuns.size() &&
-               rowRuns[static_cast<std::size_t>(path.row)]) {
+    if (path.row >= 0 && static_cast<std::size_t>(path.row) < rowRuns.size() &&
+        rowRuns[static_cast<std::size_t>(path.row)]) {
         open = [this, run = rowRuns[static_cast<std::size_t>(path.row)], name](views::UIControl*) {
             if (choices)
                 choices->open(run, name);

@@ -171,19 +171,7 @@ void world_board::sent(const platform::HttpAnswer& answer) {
     sending_.reset();
     if (accepted(answer.status)) {
         queue_.remove(sendingFile_);
-        const auto json = parseJson(answer.body);
-        const std::int64_t id = json ? json->integer("id").value_or(0) : 0;
-        const std::int64_t score = json ? json->integer("score").value_or(0) : 0;
-        if (id > 0 && (settings_.bestRun == 0 || score > settings_.bestScore)) {
-            settings_.bestRun = id;
-            settings_.bestScore = score;
-            file_.update([this](WorldSettings& stored) {
-                if (stored.bestRun == 0 || settings_.bestScore > stored.bestScore) {
-                    stored.bestRun = settings_.bestRun;
-                    stored.bestScore = settings_.bestScore;
-                }
-            });
-        }
+        remember(answer);
         sendNext();
     } else if (refused(answer)) {
         queue_.remove(sendingFile_);
@@ -204,6 +192,44 @@ void world_board::sent(const platform::HttpAnswer& answer) {
             say("World board not reached: your score waits and is sent later");
         }
     }
+}
+
+void world_board::remember(const platform::HttpAnswer& answer) {
+    const auto json = parseJson(answer.body);
+    const std::int64_t id = json ? json->integer("id").value_or(0) : 0;
+    const std::int64_t score = json ? json->integer("score").value_or(0) : 0;
+    const std::string board = json ? json->text("board").value_or("") : "";
+    if (id <= 0)
+        return;
+    WorldSettings best = settings_;
+    if (best.bestRun == 0 || score > best.bestScore) {
+        best.bestRun = id;
+        best.bestScore = score;
+    }
+    if (board.starts_with("daily/")) {
+        const std::string day = board.substr(6);
+        if (best.dailyDate != day || best.dailyRun == 0 || score > best.dailyScore) {
+            best.dailyDate = day;
+            best.dailyRun = id;
+            best.dailyScore = score;
+        }
+    }
+    if (best == settings_)
+        return;
+    settings_ = best;
+    // Another copy of the game may have sent a better run meanwhile: the better one stays.
+    file_.update([&best](WorldSettings& stored) {
+        if (stored.bestRun == 0 || best.bestScore > stored.bestScore) {
+            stored.bestRun = best.bestRun;
+            stored.bestScore = best.bestScore;
+        }
+        if (best.dailyRun > 0 && (stored.dailyDate != best.dailyDate || stored.dailyRun == 0 ||
+                                  best.dailyScore > stored.dailyScore)) {
+            stored.dailyDate = best.dailyDate;
+            stored.dailyRun = best.dailyRun;
+            stored.dailyScore = best.dailyScore;
+        }
+    });
 }
 
 void world_board::board(const std::string& which, int limit,
@@ -231,14 +257,17 @@ void world_board::board(const std::string& which, int limit,
     });
 }
 
-void world_board::playerRank(std::function<void(std::optional<std::int64_t>)> done) {
-    if (settings_.bestRun == 0) {
+void world_board::playerRank(const std::string& which,
+                             std::function<void(std::optional<std::int64_t>)> done) {
+    const std::int64_t best = which == "all"                            ? settings_.bestRun
+                              : which == "daily/" + settings_.dailyDate ? settings_.dailyRun
+                                                                        : 0;
+    if (best == 0) {
         done(std::nullopt);
         return;
     }
-    const std::int64_t best = settings_.bestRun;
     const auto id =
-        http_->get(url("/api/v1/boards/all?around=" + std::to_string(best) + "&limit=1"));
+        http_->get(url("/api/v1/boards/" + which + "?around=" + std::to_string(best) + "&limit=1"));
     request(id, [best, done = std::move(done)](const platform::HttpAnswer& answer) {
         const auto json = answer.status == 200 ? parseJson(answer.body) : std::nullopt;
         const JsonValue* entries = json ? json->find("entries") : nullptr;

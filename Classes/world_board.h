@@ -76,9 +76,11 @@ public:
     /// Fetches a board ("all" or "daily/YYYY-MM-DD"), its best `limit` rows.
     void board(const std::string& which, int limit,
                std::function<void(const WorldBoardRows&)> done);
-    /// Fetches the player's world rank on the all-time board: that of the best run this game
-    /// sent (nullopt when there is none, or it cannot be had).
-    void playerRank(std::function<void(std::optional<std::int64_t>)> done);
+    /// Fetches the player's world rank on a board ("all", or the daily board of the last
+    /// daily race sent): that of the best run this game sent there (nullopt when there is
+    /// none, or it cannot be had).
+    void playerRank(const std::string& which,
+                    std::function<void(std::optional<std::int64_t>)> done);
     /// Fetches a run file from the world board (bytes, or nullopt and why not).
     void run(std::int64_t id, std::function<void(std::optional<std::string>, std::string)> done);
 
@@ -94,6 +96,8 @@ private:
     std::string url(const std::string& path) const;
     void sendNext();
     void sent(const platform::HttpAnswer& answer);
+    /// An accepted run: the player's best runs, kept when it beats them.
+    void remember(const platform::HttpAnswer& answer);
     void say(const std::string& notice);
     void showNotices(double dt);
     using Handler = std::function<void(const platform::HttpAnswer&)>;

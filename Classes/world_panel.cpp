@@ -1,5 +1,6 @@
 #include "world_panel.h"
 
+#include "board_rows.h"
 #include "view_screen.h"
 #include "views/ui_color.h"
 #include "views/ui_image.h"
@@ -20,11 +21,31 @@ std::shared_ptr<views::UILabel> panelLabel(platform::Rect frame, views::UIFont f
     return label;
 }
 
+/// A run file's run, when this game can play it.
+std::shared_ptr<const Run> playableRun(const std::string& bytes, std::string* error) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    DecodedRun decoded = decodeRun(std::span<const std::uint8_t>(data, bytes.size()));
+    if (!decoded) {
+        *error = decoded.error;
+        return nullptr;
+    }
+    if (std::string why = runPlayableHere(*decoded.run); !why.empty()) {
+        *error = why;
+        return nullptr;
+    }
+    return std::make_shared<const Run>(std::move(*decoded.run));
+}
+
 }  // namespace
 
 const world_panel::Layout world_panel::kBoardLayout{
     {{2, 190}, {74, 27}}, {{0, 228}, {80, 14}},  {{0, 242}, {80, 28}},
     {{0, 330}, {80, 14}}, {{24, 346}, {32, 32}}, {{85, 199}, {210, 26}},
+};
+
+const world_panel::Layout world_panel::kDailyLayout{
+    {{2, 190}, {74, 27}}, {{0, 228}, {80, 14}},  {{0, 242}, {80, 28}},
+    {{0, 290}, {80, 14}}, {{24, 306}, {32, 32}}, {{85, 199}, {210, 26}},
 };
 
 std::shared_ptr<world_panel> world_panel::create(world_board* client, std::string board,
@@ -120,6 +141,18 @@ void world_panel::btnWorldOnTapped() {
     showSwitches();
 }
 
+std::shared_ptr<views::UITableViewCell> world_panel::cell(int row,
+                                                          std::shared_ptr<run_choices> choices) {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
+        return board_rows::cell("", "", nullptr);
+    const WorldEntry& entry = rows_[static_cast<std::size_t>(row)];
+    return board_rows::cell(entry.name, std::to_string(entry.score),
+                            [self = weak_from_this(), entry, choices](views::UIControl*) {
+                                if (auto panel = self.lock())
+                                    panel->openRun(entry, choices);
+                            });
+}
+
 void world_panel::openRun(const WorldEntry& entry, std::shared_ptr<run_choices> choices) {
     if (client_ == nullptr || !choices)
         return;
@@ -132,19 +165,38 @@ void world_panel::openRun(const WorldEntry& entry, std::shared_ptr<run_choices> 
             run_choices::say("World Board", "The run cannot be had: " + error);
             return;
         }
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-        DecodedRun decoded = decodeRun(std::span<const std::uint8_t>(data, bytes->size()));
-        if (!decoded) {
-            run_choices::say("World Board", decoded.error);
+        std::string why;
+        auto run = playableRun(*bytes, &why);
+        if (!run) {
+            run_choices::say("World Board", why);
             return;
         }
-        offer->open(std::make_shared<const Run>(std::move(*decoded.run)), name);
+        offer->open(std::move(run), name);
+    });
+}
+
+void world_panel::fetchBestRun(std::function<void(std::shared_ptr<const Run>)> done) {
+    if (client_ == nullptr) {
+        done(nullptr);
+        return;
+    }
+    world_board* client = client_;
+    client_->board(board_, 1, [client, done = std::move(done)](const WorldBoardRows& rows) {
+        if (rows.entries.empty()) {
+            done(nullptr);
+            return;
+        }
+        client->run(rows.entries.front().id,
+                    [done](std::optional<std::string> bytes, const std::string&) {
+                        std::string error;
+                        done(bytes ? playableRun(*bytes, &error) : nullptr);
+                    });
     });
 }
 
 void world_panel::fetchRank() {
     const std::weak_ptr<world_panel> self = weak_from_this();
-    client_->playerRank([self](std::optional<std::int64_t> rank) {
+    client_->playerRank(board_, [self](std::optional<std::int64_t> rank) {
         auto panel = self.lock();
         if (panel && panel->lbrank)
             panel->lbrank->setText(rank ? "#" + std::to_string(*rank) : "-");

@@ -6,6 +6,7 @@
 // shows the world's rows while the panel says so; the panel reloads it when they come.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ public:
     };
     /// In the free left column of the boards' background, beside the table.
     static const Layout kBoardLayout;
+    /// The same column on the daily race's screen, above its RACE button.
+    static const Layout kDailyLayout;
 
     /// The panel of board ("all" or "daily/YYYY-MM-DD") over the world board's client (none:
     /// the panel shows nothing). The rows go to table.
@@ -52,9 +55,15 @@ public:
     void btnBoardTapped();
     /// The setting's icon: the world board on or off.
     void btnWorldOnTapped();
+    /// The table's cell for world row `row`: its name and score, opening its run (openRun).
+    std::shared_ptr<views::UITableViewCell> cell(int row, std::shared_ptr<run_choices> choices);
     /// A world row was opened: its run is fetched, then offered by choices (watch, race its
     /// ghost, share); a run that cannot be had or played says why.
     void openRun(const WorldEntry& entry, std::shared_ptr<run_choices> choices);
+
+    /// Fetches the run of the world board's best row (shown or not yet: the board is asked),
+    /// then calls done with it, or with null when there is none or it cannot be had or played.
+    void fetchBestRun(std::function<void(std::shared_ptr<const Run>)> done);
 
     /// The panel's fields for the state dump.
     void describe(engine::NodeFieldVisitor& visitor) const;

@@ -36,6 +36,12 @@ WorldSettings fromPlist(const PlistValue& root) {
     }
     settings.bestRun = positiveInteger(root, "bestRun");
     settings.bestScore = settings.bestRun > 0 ? positiveInteger(root, "bestScore") : 0;
+    const PlistValue* day = root.find("dailyDate");
+    if (day != nullptr && day->isString() && day->string.size() == 10) {
+        settings.dailyDate = day->string;
+        settings.dailyRun = positiveInteger(root, "dailyRun");
+        settings.dailyScore = positiveInteger(root, "dailyScore");
+    }
     return settings;
 }
 
@@ -47,6 +53,11 @@ PlistValue toPlist(const WorldSettings& settings) {
     if (settings.bestRun > 0) {
         root.set("bestRun", PlistValue::makeInteger(settings.bestRun));
         root.set("bestScore", PlistValue::makeInteger(settings.bestScore));
+    }
+    if (settings.dailyRun > 0) {
+        root.set("dailyDate", PlistValue::makeString(settings.dailyDate));
+        root.set("dailyRun", PlistValue::makeInteger(settings.dailyRun));
+        root.set("dailyScore", PlistValue::makeInteger(settings.dailyScore));
     }
     return root;
 }

@@ -2,9 +2,10 @@
 // The world board's settings, kept in "WorldBoard.txt" (an XML property list) in the
 // Documents folder beside the settings and scores, whose six keys stay as they are: whether
 // recorded scores go to the world board (off until the player turns it on), the server's
-// address, and the player's best run on the world board (its id there and its score), which
-// finds the player's world rank. Every change is read, changed and written back under the
-// folder's lock, atomically, so two copies of the game keep each other's changes.
+// address, and the player's best runs on the world board, all-time and of the last daily race
+// sent (their ids there and scores), which find the player's world ranks. Every change is read,
+// changed and written back under the folder's lock, atomically, so two copies of the game keep each
+// other's changes.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,10 @@ struct WorldSettings {
     std::string server;
     std::int64_t bestRun = 0;  // 0: none accepted yet
     std::int64_t bestScore = 0;
+    /// The player's best run on the daily board of dailyDate ("YYYY-MM-DD").
+    std::string dailyDate;
+    std::int64_t dailyRun = 0;
+    std::int64_t dailyScore = 0;
     bool operator==(const WorldSettings&) const = default;
 };
 

@@ -38,7 +38,8 @@ protected:
         testgame::writeText(dir.data() / "DailyRace.txt", platform::toPlistXml(root));
     }
 
-    /// The texts of the labels and the table's rows the screen shows, in drawing order.
+    /// The texts of the labels and the table's rows the screen shows, in drawing order (the
+    /// world board's panel beside the table last: its rank, its setting, its hidden status).
     static std::vector<std::string> texts(const Json& dump) {
         std::vector<std::string> out;
         std::function<void(const Json&)> walk = [&](const Json& views) {
@@ -65,12 +66,14 @@ TEST_F(DailyScreen, ShowsTheDaysSeedStreakAndBoard) {
          "2027-01-02",
          "2027-01-01",
          3,
-         {"2027-01-02 UTC, seed 672926852", "Streak: 3 days in a row", "Ann", "640"}},
+         {"2027-01-02 UTC, seed 672926852", "Streak: 3 days in a row", "Ann", "640", "WORLD RANK",
+          "-", "World board", ""}},
         {"yesterday's board, a day missed",
          "2027-01-01",
          "2026-12-31",
          9,
-         {"2027-01-02 UTC, seed 672926852", "Streak: none yet"}},
+         {"2027-01-02 UTC, seed 672926852", "Streak: none yet", "WORLD RANK", "-", "World board",
+          ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +107,7 @@ TEST_F(DailyScreen, ADailyRacePlayedToItsEndGoesOnTheDaysBoardAndStartsTheStreak
     const Json daily = dir.dump("daily.json");
     ASSERT_EQ(daily["scene"].str(), "daily_screen");
     const std::vector<std::string> shown = texts(daily);
-    ASSERT_EQ(shown.size(), 4u);
+    ASSERT_EQ(shown.size(), 8u);  // the world board's panel follows the board
     EXPECT_EQ(shown[1], "Streak: 1 day");
     EXPECT_EQ(shown[2], "Zed");
     EXPECT_GT(std::stoi(shown[3]), 0);

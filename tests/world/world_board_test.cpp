@@ -95,6 +95,13 @@ nlohmann::json serverGet(const ServerProcess& server, const std::string& path) {
     return nlohmann::json::parse(answer->body);
 }
 
+/// The world board's setting on, as the player leaves it.
+void writeWorldOn(const GameDir& dir) {
+    auto root = platform::PlistValue::makeDict();
+    root.set("worldBoard", platform::PlistValue::makeString("YES"));
+    testgame::writeText(dir.data() / "WorldBoard.txt", platform::toPlistXml(root));
+}
+
 std::size_t waiting(const GameDir& dir) {
     return world_queue(dir.data()).waiting().size();
 }
@@ -143,11 +150,7 @@ TEST(WorldBoardDesktop, TurnedOnAtTheBoardSendsTheScoreAndAnotherPlayerRacesItsG
     // Another player, the world board on from the start: their own score goes at once, and
     // Ann's row on the world board opens her run: Race Ghost (after Watch) races its ghost.
     GameDir bob;
-    testgame::writeText(bob.data() / "WorldBoard.txt", platform::toPlistXml([] {
-                            auto root = platform::PlistValue::makeDict();
-                            root.set("worldBoard", platform::PlistValue::makeString("YES"));
-                            return root;
-                        }()));
+    writeWorldOn(bob);
     const GameRun second = play(bob,
                                 raceAndName("Bob") + "at 15.5 " + kTapWorld +
                                     "\n"
@@ -180,14 +183,49 @@ TEST(WorldBoardDesktop, TurnedOnAtTheBoardSendsTheScoreAndAnotherPlayerRacesItsG
     EXPECT_EQ(race["nodes"][1]["kind"], "sprite");
 }
 
+TEST(WorldBoardDesktop, TheDailyRaceShowsTheDaysWorldBoardAndRacesTheWorldsBestGhost) {
+    GameDir serverDir;
+    ServerProcess server(serverDir, {});
+    ASSERT_GT(server.port(), 0);
+    // Today's daily race (the menu's daily button, then RACE), no steering: lost in under a
+    // minute; the score goes to the day's world board.
+    GameDir ann;
+    writeWorldOn(ann);
+    const GameRun raced = play(ann,
+                               "at 2.5 tap 278 444\nat 3 tap 38 394\n"
+                               "at 61 alert-button 0\nat 62 text Ann\nat 63 alert-button 0\n"
+                               "at 63.5 terminate\n",
+                               server.url());
+    ASSERT_EQ(raced.status, 0) << testgame::describe(raced);
+    EXPECT_EQ(waiting(ann), 0u);
+
+    // Another player's daily screen, its world board shown; RACE races the world's best of
+    // the day, whose ghost drives beside the race (this machine has no run of the day).
+    GameDir bob;
+    const GameRun second = play(bob,
+                                "at 2.5 tap 278 444\n"
+                                "at 3 " +
+                                    std::string(kTapWorld) +
+                                    "\n"
+                                    "at 3.3 dump daily.json\n"
+                                    "at 3.5 tap 38 394\n"
+                                    "at 3.8 dump race.json\n",
+                                server.url());
+    ASSERT_EQ(second.status, 0) << testgame::describe(second);
+    const nlohmann::json daily = dumpOf(bob, "daily.json");
+    ASSERT_EQ(daily["scene"], "daily_screen");
+    const auto rows = boardRows(daily);
+    ASSERT_EQ(rows.size(), 1u) << daily["views"].dump();
+    EXPECT_EQ(rows[0][0], "Ann");
+    const nlohmann::json race = dumpOf(bob, "race.json");
+    EXPECT_EQ(race["scene"], "HelloWorld");
+    ASSERT_EQ(race["nodes"].size(), 2u) << "no ghost of the world's best";
+}
+
 TEST(WorldBoardDesktop, AScoreWaitsWhileTheServerIsDownAndGoesOnceItIsUp) {
     GameDir serverDir;
     GameDir game;
-    testgame::writeText(game.data() / "WorldBoard.txt", platform::toPlistXml([] {
-                            auto root = platform::PlistValue::makeDict();
-                            root.set("worldBoard", platform::PlistValue::makeString("YES"));
-                            return root;
-                        }()));
+    writeWorldOn(game);
     // Where the server will be: a port free now, with nothing listening yet.
     int port = 0;
     {
@@ -235,11 +273,7 @@ TEST(WorldBoardDesktop, AnEditedRunIsRefusedLeavesTheQueueAndTheGameSaysWhy) {
     decoded.run->outcome.score += 1000;
     ASSERT_TRUE(world_queue(game.data()).add(encodeRun(*decoded.run)));
 
-    testgame::writeText(game.data() / "WorldBoard.txt", platform::toPlistXml([] {
-                            auto root = platform::PlistValue::makeDict();
-                            root.set("worldBoard", platform::PlistValue::makeString("YES"));
-                            return root;
-                        }()));
+    writeWorldOn(game);
     const GameRun sent = play(game, "at 2.4 dump menu.json\nat 2.5 terminate\n", server.url());
     ASSERT_EQ(sent.status, 0) << testgame::describe(sent);
     EXPECT_EQ(waiting(game), 0u);
