@@ -28,7 +28,7 @@ TEST(LaunchOptions, EveryFlagInBothSpellings) {
     const auto result =
         parse({"--headless", "--data-dir", "/tmp/d", "--resources=/r", "--seed", "4294967295",
                "--script=s.txt", "--timedemo", "--scale", "3", "--fullscreen", "--help",
-               "--version", "--server", "http://127.0.0.1:9000"});
+               "--version", "--server", "http://127.0.0.1:9000", "--open=shared.run"});
     ASSERT_TRUE(result.options) << result.error;
     const auto& o = *result.options;
     EXPECT_TRUE(o.headless);
@@ -43,6 +43,7 @@ TEST(LaunchOptions, EveryFlagInBothSpellings) {
     EXPECT_TRUE(o.help);
     EXPECT_TRUE(o.version);
     EXPECT_EQ(o.server, "http://127.0.0.1:9000");
+    EXPECT_EQ(o.open, std::filesystem::path("shared.run"));
 
     const auto fixed = parse({"--fixed-step", "--seed=0", "--scale=8"});
     ASSERT_TRUE(fixed.options) << fixed.error;
@@ -81,13 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--scale", "99"}, "--scale"}, BadLine{{"--data-dir"}, "--data-dir"},
                       BadLine{{"--server", "127.0.0.1:8080"}, "--server"},
                       BadLine{{"--server=ftp://host"}, "--server"},
-                      BadLine{{"--server", "http://a b"}, "--server"}));
+                      BadLine{{"--server", "http://a b"}, "--server"},
+                      BadLine{{"--open"}, "--open"}));
 
 TEST(LaunchOptions, UsageListsEveryFlag) {
     const std::string usage = platform::launchUsage();
     for (const char* flag :
          {"--headless", "--fixed-step", "--data-dir", "--resources", "--seed", "--script",
-          "--timedemo", "--scale", "--fullscreen", "--server", "--help", "--version"}) {
+          "--timedemo", "--scale", "--fullscreen", "--server", "--open", "--help", "--version"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
