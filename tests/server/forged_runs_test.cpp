@@ -10,6 +10,7 @@
 #include "backends.h"
 #include "daily_race.h"
 #include "run_file.h"
+#include "run_verify.h"
 #include "server/api.h"
 #include "server/game_run_checker.h"
 #include "support/shared_run.h"
@@ -216,6 +217,33 @@ TEST_P(ForgedRunsTest, ForgeriesAreRefusedEveryTimeAndTheGamesRunIsAcceptedWithI
     std::printf(
         "forged corpus: %zu kinds x %d rounds and 1 over the rate: %zu refused, 0 accepted\n",
         corpus.size() + again.size(), kRounds, (corpus.size() + again.size()) * kRounds + 1);
+}
+
+// The game's race played on today's daily seed (its inputs, the outcome its replay gives, as a
+// daily race of today would be recorded) goes on today's board.
+TEST_P(ForgedRunsTest, ARunOnTodaysDailySeedGoesOnTodaysBoard) {
+    const server::DayNumber today = server::dayOf(server::ApiClock::system().unixSeconds());
+    ::Run run = run_;
+    run.seed = dailySeed(today);
+    run.outcome = {0, kMaxRunSteps, RaceEnd::Unfinished};
+    const VerifyResult played = verifyRun(run, VANTREL_TEST_RESOURCES);
+    ASSERT_TRUE(played.played) << played.error;
+    ASSERT_NE(played.end, RaceEnd::Unfinished);
+    std::erase_if(run.tilts, [&](const RunTilt& t) { return t.step >= played.steps; });
+    std::erase_if(run.events, [&](const RunEvent& e) { return e.step >= played.steps; });
+    run.outcome = {played.score, played.steps, played.end};
+
+    const auto accepted = post(bytesOf(run), "10.0.0.1");
+    ASSERT_EQ(accepted.status, 201) << accepted.body;
+    const json answer = json::parse(accepted.body);
+    EXPECT_EQ(answer["score"], played.score);
+    EXPECT_EQ(answer["board"], "daily/" + server::dayText(today));
+    EXPECT_EQ(answer["rank"], 1);
+    const auto board = json::parse(
+        api_->handle({"GET", "/api/v1/boards/daily/" + server::dayText(today), {}, "", "", ""})
+            .body);
+    ASSERT_EQ(board["entries"].size(), 1u);
+    EXPECT_EQ(board["entries"][0]["id"], answer["id"]);
 }
 
 SERVER_BACKENDS(ForgedRunsTest);
