@@ -1,5 +1,6 @@
 #pragma once
-// Calendar days in UTC, as the daily race and its board name them ("2027-01-02").
+// Calendar days in UTC, as the daily race and its board name them ("2027-01-02"): the game's
+// own calendar (daily_race.h), in the server's terms.
 
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,7 @@ DayNumber dayOf(std::int64_t unixSeconds);
 std::string dayText(DayNumber day);
 
 /// The day a "YYYY-MM-DD" text names, or nullopt for anything else: other lengths or
-/// separators, a month or day out of range (2027-02-29 is refused), years before 2000 or after
-/// 9999.
+/// separators, a month or day out of range (2027-02-29 is refused).
 std::optional<DayNumber> parseDay(std::string_view text);
 
 /// Unix time of the day's first second.
