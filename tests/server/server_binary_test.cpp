@@ -12,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "support/server_process.h"
 #include "support/shared_run.h"
 
 namespace {
@@ -34,54 +35,7 @@ at 29.3 alert-button 0
 at 30.5 terminate
 )";
 
-class ServerProcess {
-public:
-    ServerProcess(const testgame::GameDir& dir, std::vector<std::string> extra) {
-        std::vector<std::string> args{VANTREL_SERVER_BINARY,
-                                      "--port",
-                                      "0",
-                                      "--data-dir",
-                                      dir.data().string(),
-                                      "--resources",
-                                      VANTREL_TEST_RESOURCES,
-                                      "--workers",
-                                      "2"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::filesystem::remove(dir.path("stdout.txt"));  // the line of an earlier start
-        pid_ = testgame::startGame(dir, args, {});
-        // The first line says where it listens.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        const std::regex url(R"(http://127\.0\.0\.1:(\d+)/)");
-        while (std::chrono::steady_clock::now() < deadline && port_ == 0) {
-            std::smatch m;
-            const std::string out = testgame::readText(dir.path("stdout.txt"));
-            if (std::regex_search(out, m, url)) {
-                port_ = std::stoi(m[1]);
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-    }
-    ~ServerProcess() {
-        if (pid_ > 0 && status_ < 0) {
-            stop();
-        }
-    }
-    int port() const { return port_; }
-    /// SIGTERM, then the exit status.
-    int stop() {
-        kill(pid_, SIGTERM);
-        int wstatus = 0;
-        waitpid(pid_, &wstatus, 0);
-        status_ = testgame::runStatus(wstatus);
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-    int status_ = -1;
-};
+using testgame::ServerProcess;  // support/server_process.h
 
 TEST(ServerBinary, ServesThePageAndTheBoardOnSqliteAndStopsCleanly) {
     const auto race = testgame::sharedRun("ServerRealRun", kRace);
