@@ -1,10 +1,6 @@
 #include "daily_store.h"
 
-#include <cstdio>
-#include <optional>
-
-#include "platform/files.h"
-#include "platform/folder_lock.h"
+#include "dict_file.h"
 #include "platform/plist.h"
 
 using platform::PlistValue;
@@ -13,8 +9,6 @@ namespace {
 
 // Far more than five rows ever take; a bigger file is not ours.
 constexpr std::size_t kMaxFileBytes = 1u << 20;
-// How long a change waits for another copy of the game to finish its own.
-constexpr double kLockWaitSeconds = 3.0;
 
 std::vector<std::string> strings(const PlistValue* list) {
     std::vector<std::string> out;
@@ -89,65 +83,20 @@ PlistValue toPlist(const DailyRecord& record) {
     return root;
 }
 
-/// The file's record; `unreadable` says why a file that is there could not be used.
-DailyRecord read(const std::filesystem::path& file, std::string* unreadable) {
-    platform::FileProblem problem;
-    const std::optional<std::string> bytes = platform::readFile(file, kMaxFileBytes, &problem);
-    if (!bytes) {
-        if (unreadable && problem.check != platform::FileCheck::Missing)
-            *unreadable = problem.reason;
-        return {};
-    }
-    const std::optional<PlistValue> root = platform::parsePlist(*bytes);
-    if (!root || !root->isDict()) {
-        if (unreadable)
-            *unreadable = "it is not a property list with a dictionary at its root";
-        return {};
-    }
-    return fromPlist(*root);
-}
-
 }  // namespace
 
 DailyRecord daily_store::load() const {
     if (folder_.empty())
         return {};
-    return read(folder_ / kFileName, nullptr);
+    const PlistValue root = dict_file::read(folder_ / kFileName, kMaxFileBytes);
+    return root.isDict() ? fromPlist(root) : DailyRecord{};
 }
 
 bool daily_store::update(const std::function<void(DailyRecord&)>& change) const {
-    if (folder_.empty())
-        return false;
-    const platform::FolderLock lock = platform::FolderLock::acquire(folder_, kLockWaitSeconds);
-    if (lock.state() == platform::FolderLock::State::Busy) {
-        // Writing without the lock could replace what the holder is about to write.
-        std::fprintf(stderr,
-                     "vantrel: %s is busy (another copy of the game holds it); the daily "
-                     "race's change is not saved\n",
-                     folder_.c_str());
-        return false;
-    }
-    const std::filesystem::path file = folder_ / kFileName;
-    std::string unreadable;
-    DailyRecord record = read(file, &unreadable);
-    if (!unreadable.empty()) {
-        std::filesystem::path aside = file;
-        aside += ".unreadable";
-        const platform::KeptAside kept = platform::keepAside(file, aside);
-        if (kept.kept == platform::Kept::Failed) {
-            std::fprintf(stderr, "vantrel: %s cannot be read (%s) nor kept aside (%s); not saved\n",
-                         file.c_str(), unreadable.c_str(), kept.error.c_str());
-            return false;
-        }
-        std::fprintf(stderr, "vantrel: %s cannot be read (%s); kept as %s\n", file.c_str(),
-                     unreadable.c_str(), kept.name.c_str());
-    }
-    change(record);
-    std::string error;
-    if (!platform::writeFileAtomically(file, platform::toPlistXml(toPlist(record)), &error)) {
-        std::fprintf(stderr, "vantrel: the daily race could not be saved to %s: %s\n", file.c_str(),
-                     error.c_str());
-        return false;
-    }
-    return true;
+    return dict_file::update(folder_, kFileName, kMaxFileBytes, "the daily race",
+                             [&change](const PlistValue& now) {
+                                 DailyRecord record = now.isDict() ? fromPlist(now) : DailyRecord{};
+                                 change(record);
+                                 return toPlist(record);
+                             });
 }

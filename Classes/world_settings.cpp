@@ -1,10 +1,6 @@
 #include "world_settings.h"
 
-#include <cstdio>
-#include <optional>
-
-#include "platform/files.h"
-#include "platform/folder_lock.h"
+#include "dict_file.h"
 #include "platform/plist.h"
 
 using platform::PlistValue;
@@ -13,8 +9,6 @@ namespace {
 
 // Four short keys; a bigger file is not ours.
 constexpr std::size_t kMaxFileBytes = 64u << 10;
-// How long a change waits for another copy of the game to finish its own.
-constexpr double kLockWaitSeconds = 3.0;
 // An address longer than this is no server's.
 constexpr std::size_t kMaxServerText = 2048;
 
@@ -62,63 +56,21 @@ PlistValue toPlist(const WorldSettings& settings) {
     return root;
 }
 
-WorldSettings read(const std::filesystem::path& file, std::string* unreadable) {
-    platform::FileProblem problem;
-    const std::optional<std::string> bytes = platform::readFile(file, kMaxFileBytes, &problem);
-    if (!bytes) {
-        if (unreadable && problem.check != platform::FileCheck::Missing)
-            *unreadable = problem.reason;
-        return {};
-    }
-    const std::optional<PlistValue> root = platform::parsePlist(*bytes);
-    if (!root || !root->isDict()) {
-        if (unreadable)
-            *unreadable = "it is not a property list with a dictionary at its root";
-        return {};
-    }
-    return fromPlist(*root);
-}
-
 }  // namespace
 
 WorldSettings world_settings_file::load() const {
     if (folder_.empty())
         return {};
-    return read(folder_ / kFileName, nullptr);
+    const PlistValue root = dict_file::read(folder_ / kFileName, kMaxFileBytes);
+    return root.isDict() ? fromPlist(root) : WorldSettings{};
 }
 
 bool world_settings_file::update(const std::function<void(WorldSettings&)>& change) const {
-    if (folder_.empty())
-        return false;
-    const platform::FolderLock lock = platform::FolderLock::acquire(folder_, kLockWaitSeconds);
-    if (lock.state() == platform::FolderLock::State::Busy) {
-        std::fprintf(stderr,
-                     "vantrel: %s is busy (another copy of the game holds it); the world "
-                     "board's setting is not saved\n",
-                     folder_.c_str());
-        return false;
-    }
-    const std::filesystem::path file = folder_ / kFileName;
-    std::string unreadable;
-    WorldSettings settings = read(file, &unreadable);
-    if (!unreadable.empty()) {
-        std::filesystem::path aside = file;
-        aside += ".unreadable";
-        const platform::KeptAside kept = platform::keepAside(file, aside);
-        if (kept.kept == platform::Kept::Failed) {
-            std::fprintf(stderr, "vantrel: %s cannot be read (%s) nor kept aside (%s); not saved\n",
-                         file.c_str(), unreadable.c_str(), kept.error.c_str());
-            return false;
-        }
-        std::fprintf(stderr, "vantrel: %s cannot be read (%s); kept as %s\n", file.c_str(),
-                     unreadable.c_str(), kept.name.c_str());
-    }
-    change(settings);
-    std::string error;
-    if (!platform::writeFileAtomically(file, platform::toPlistXml(toPlist(settings)), &error)) {
-        std::fprintf(stderr, "vantrel: the world board's settings could not be saved to %s: %s\n",
-                     file.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return dict_file::update(folder_, kFileName, kMaxFileBytes, "the world board's setting",
+                             [&change](const PlistValue& now) {
+                                 WorldSettings settings =
+                                     now.isDict() ? fromPlist(now) : WorldSettings{};
+                                 change(settings);
+                                 return toPlist(settings);
+                             });
 }
