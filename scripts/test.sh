@@ -33,19 +33,23 @@ passed=0
 # folder, reached through a socket there only (no TCP port), run by the non-root user
 # postgres (initdb refuses root), removed when this script ends.
 pg_bin=/usr/lib/postgresql/15/bin
-pg_dir="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-pg.XXXXXX")"
-as_pg() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
-[ "$(id -u)" -eq 0 ] && chown postgres "$pg_dir"
-stop_pg() {
-  as_pg "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$pg_dir"
-}
-trap stop_pg EXIT
-as_pg "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U vantrel >/dev/null
-as_pg "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w \
-  -o "-k $pg_dir -p 5432 -c listen_addresses='' -c fsync=off" start >/dev/null
-export VANTREL_TEST_POSTGRESQL="postgresql://vantrel@/postgres?host=$pg_dir&port=5432"
-echo "== PostgreSQL for the server's tests: $VANTREL_TEST_POSTGRESQL"
+if [ -x "$pg_bin/initdb" ]; then
+  pg_dir="$(mktemp -d "${TMPDIR:-/tmp}/vantrel-pg.XXXXXX")"
+  as_pg() { if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
+  [ "$(id -u)" -eq 0 ] && chown postgres "$pg_dir"
+  stop_pg() {
+    as_pg "$pg_bin/pg_ctl" -D "$pg_dir/data" -m immediate stop >/dev/null 2>&1 || true
+    rm -rf "$pg_dir"
+  }
+  trap stop_pg EXIT
+  as_pg "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U vantrel >/dev/null
+  as_pg "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w \
+    -o "-k $pg_dir -p 5432 -c listen_addresses='' -c fsync=off" start >/dev/null
+  export VANTREL_TEST_POSTGRESQL="postgresql://vantrel@/postgres?host=$pg_dir&port=5432"
+  echo "== PostgreSQL for the server's tests: $VANTREL_TEST_POSTGRESQL"
+else
+  echo "== no PostgreSQL at $pg_bin (scripts/setup.sh installs it): the server's tests run on SQLite only"
+fi
 # ---- end of the PostgreSQL block
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
