@@ -5,14 +5,27 @@
 namespace server {
 namespace {
 
-ApiRequest apiRequest(const httplib::Request& req) {
+// The submitter's address: the connection's, or behind a proxy we trust, the last address the
+// proxy appended to X-Forwarded-For (the ones before it are the client's own claims).
+std::string addressOf(const httplib::Request& req, bool behindProxy) {
+    const std::string forwarded = req.get_header_value("X-Forwarded-For");
+    if (!behindProxy || forwarded.empty()) {
+        return req.remote_addr;
+    }
+    std::string last = forwarded.substr(forwarded.rfind(',') + 1);
+    last.erase(0, last.find_first_not_of(" \t"));
+    last.erase(last.find_last_not_of(" \t") + 1);
+    return last.empty() ? req.remote_addr : last;
+}
+
+ApiRequest apiRequest(const httplib::Request& req, bool behindProxy) {
     ApiRequest request;
     request.method = req.method;
     request.path = req.path;
     request.query.insert(req.params.begin(), req.params.end());
     request.contentType = req.get_header_value("Content-Type");
     request.body = req.body;
-    request.address = req.remote_addr;
+    request.address = addressOf(req, behindProxy);
     return request;
 }
 
@@ -87,7 +100,7 @@ void HttpFront::routes() {
     // The API is public and takes no cookies: pages of any origin may call it (the game's
     // page served from elsewhere, with the server's address set).
     auto api = [this](const httplib::Request& req, httplib::Response& res) {
-        send(api_.handle(apiRequest(req)), res);
+        send(api_.handle(apiRequest(req, options_.behindProxy)), res);
         res.set_header("Access-Control-Allow-Origin", "*");
     };
     http.Options("/api/.*", [](const httplib::Request&, httplib::Response& res) {
@@ -150,7 +163,7 @@ void HttpFront::routes() {
         const Refusal refusal{
             res.status, tooLarge ? "too-large" : "malformed",
             tooLarge ? "a run file is at most 64 KB" : "the request cannot be read"};
-        send(api_.refuse(apiRequest(req), refusal), res);
+        send(api_.refuse(apiRequest(req, options_.behindProxy), refusal), res);
         res.set_header("Access-Control-Allow-Origin", "*");
         return httplib::Server::HandlerResponse::Handled;
     };

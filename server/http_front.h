@@ -22,6 +22,9 @@ struct HttpOptions {
     std::string certFile;
     std::string keyFile;
     std::optional<std::filesystem::path> site;  // the web build, when it is served
+    /// Requests come through a reverse proxy that appends the client's address to
+    /// X-Forwarded-For: the rate limit counts that address, not the proxy's.
+    bool behindProxy = false;
     // The library gives each open connection a thread of its own for as long as it is kept
     // alive, and a submission holds one while its run is verified.
     int threads = 64;

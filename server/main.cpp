@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         http.certFile = options->certFile;
         http.keyFile = options->keyFile;
         http.site = options->site;
+        http.behindProxy = options->behindProxy;
         http.threads = options->httpThreads;
         server::HttpFront front(api, http);
         if (!front.bind(&error)) {

@@ -48,6 +48,8 @@ and serves the web build from the same origin.
                         serve HTTPS with this certificate and private key (PEM)
   --workers N           threads verifying runs (default: one per core)
   --no-http             verify only: take jobs from a shared PostgreSQL, serve nothing
+  --behind-proxy        requests come through a reverse proxy that appends the client's
+                        address to X-Forwarded-For: count that address for the rate limit
   --submissions-per-minute N
                         runs one address may send a minute (default 30)
   --http-threads N      connections served at once (default 64)
@@ -90,6 +92,8 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
             options.version = true;
         } else if (arg == "--no-http") {
             options.http = false;
+        } else if (arg == "--behind-proxy") {
+            options.behindProxy = true;
         } else if (arg == "--port") {
             if (!count(0, 65535, options.port)) {
                 return std::nullopt;

@@ -20,6 +20,7 @@ struct ServerOptions {
     std::string keyFile;
     int workers = 0;   // verifying threads; 0 here means one per core
     bool http = true;  // false: a worker process only (--no-http)
+    bool behindProxy = false;
     int submissionsPerMinute = 30;
     int httpThreads = 64;
     bool help = false;

@@ -214,3 +214,44 @@ TEST(HttpFrontTls, ServesHttpsWithItsCertificateAndRefusesABadKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Behind a reverse proxy the allowance is the client's, as the proxy last wrote it into
+// X-Forwarded-For; what the client wrote there itself does not count.
+TEST(HttpFrontProxy, TheRateLimitCountsTheAddressTheProxyAppended) {
+    TextRunChecker checker;
+    server::ServerStats stats;
+    auto db = server::openDatabase("sqlite::memory:");
+    server::BoardStore store(*db);
+    server::VerifyPool pool(store, checker, stats, 0, [] { return std::int64_t{0}; });
+    server::ApiLimits limits;
+    limits.log = nullptr;
+    limits.submissionsPerMinute = 1;
+    server::Api api(store, pool, checker, stats, limits, server::ApiClock::system());
+    server::HttpOptions options;
+    options.port = 0;
+    options.behindProxy = true;
+    server::HttpFront front(api, options);
+    std::string error;
+    ASSERT_TRUE(front.bind(&error)) << error;
+    std::thread serving([&] { front.run(); });
+    httplib::Client client("127.0.0.1", front.port());
+    auto status = [&](const std::string& forwarded) {
+        auto r = client.Post("/api/v1/runs", {{"X-Forwarded-For", forwarded}}, "not a run",
+                             "application/octet-stream");
+        return r ? r->status : 0;
+    };
+    const int first = status("198.51.100.1");
+    const int again = status("198.51.100.1");
+    const int otherClient = status("198.51.100.1, 203.0.113.7");
+    const int claimedOther = status("203.0.113.9, 198.51.100.1");
+    front.stop();
+    serving.join();
+    EXPECT_EQ(first, 400);  // let through, then refused as no run
+    EXPECT_EQ(again, 429);
+    EXPECT_EQ(otherClient, 400);
+    EXPECT_EQ(claimedOther, 429);
+}
+
+}  // namespace
