@@ -35,6 +35,14 @@ at 29.3 alert-button 0
 at 30.5 terminate
 )";
 
+// The server's clock stands still at 2027-01-02 12:00 UTC, so the days a test names are the
+// server's days whenever it runs.
+constexpr std::int64_t kNow = 1798891200;
+
+server::ApiClock stillClock() {
+    return {[] { return kNow; }, [] { return std::int64_t{0}; }};
+}
+
 std::string bytesOf(const ::Run& run) {
     const auto bytes = encodeRun(run);
     return {bytes.begin(), bytes.end()};
@@ -70,12 +78,12 @@ protected:
         db_ = open();
         store_ = std::make_unique<server::BoardStore>(*db_);
         checker_ = server::makeGameRunChecker(VANTREL_TEST_RESOURCES);
-        pool_ = std::make_unique<server::VerifyPool>(
-            *store_, *checker_, stats_, 2, [] { return server::ApiClock::system().unixSeconds(); });
+        pool_ = std::make_unique<server::VerifyPool>(*store_, *checker_, stats_, 2,
+                                                     [] { return kNow; });
         server::ApiLimits limits;
         limits.log = nullptr;
-        api_ = std::make_unique<server::Api>(*store_, *pool_, *checker_, stats_, limits,
-                                             server::ApiClock::system());
+        api_ =
+            std::make_unique<server::Api>(*store_, *pool_, *checker_, stats_, limits, stillClock());
     }
 
     server::ApiResponse post(const std::string& body, const std::string& address,
@@ -100,7 +108,7 @@ protected:
 TEST_P(ForgedRunsTest, ForgeriesAreRefusedEveryTimeAndTheGamesRunIsAcceptedWithItsScore) {
     ASSERT_EQ(run_.name, "Ann Lee");
     ASSERT_NE(run_.outcome.end, RaceEnd::Unfinished);
-    const server::DayNumber today = server::dayOf(server::ApiClock::system().unixSeconds());
+    const server::DayNumber today = server::dayOf(kNow);
     auto forged = [&](auto change) {
         ::Run run = run_;
         change(run);
@@ -222,7 +230,7 @@ TEST_P(ForgedRunsTest, ForgeriesAreRefusedEveryTimeAndTheGamesRunIsAcceptedWithI
 // The game's race played on today's daily seed (its inputs, the outcome its replay gives, as a
 // daily race of today would be recorded) goes on today's board.
 TEST_P(ForgedRunsTest, ARunOnTodaysDailySeedGoesOnTodaysBoard) {
-    const server::DayNumber today = server::dayOf(server::ApiClock::system().unixSeconds());
+    const server::DayNumber today = server::dayOf(kNow);
     ::Run run = run_;
     run.seed = dailySeed(today);
     run.outcome = {0, kMaxRunSteps, RaceEnd::Unfinished};
