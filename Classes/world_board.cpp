@@ -147,8 +147,21 @@ void world_board::recorded(const std::vector<std::uint8_t>& run) {
         unsent_ = run;  // turned on on the board that follows, it is sent after all
         return;
     }
-    if (queue_.add(run))
-        sendNext();
+    if (!queue_.add(run)) {
+        // The queue could not keep it (a full disk, no Documents folder): it waits in memory
+        // for as long as the game runs.
+        unkept_.emplace_back(run.begin(), run.end());
+        if (unkept_.size() > world_queue::kMaxWaiting)
+            unkept_.pop_front();
+    }
+    sendNext();
+}
+
+void world_board::doneWithSent() {
+    if (!sendingFile_.empty())
+        queue_.remove(sendingFile_);
+    else if (!unkept_.empty())
+        unkept_.pop_front();
 }
 
 void world_board::sendNext() {
@@ -165,16 +178,21 @@ void world_board::sendNext() {
         request(*sending_, [this](const platform::HttpAnswer& answer) { sent(answer); });
         return;
     }
+    if (!unkept_.empty()) {
+        sendingFile_.clear();
+        sending_ = http_->post(url("/api/v1/runs"), unkept_.front(), "application/octet-stream");
+        request(*sending_, [this](const platform::HttpAnswer& answer) { sent(answer); });
+    }
 }
 
 void world_board::sent(const platform::HttpAnswer& answer) {
     sending_.reset();
     if (accepted(answer.status)) {
-        queue_.remove(sendingFile_);
+        doneWithSent();
         remember(answer);
         sendNext();
     } else if (refused(answer)) {
-        queue_.remove(sendingFile_);
+        doneWithSent();
         const std::string reason = refusalReason(answer);
         std::fprintf(stderr, "vantrel: the world board refused a score: %s\n", reason.c_str());
         say("Not on the world board: " + reason);

@@ -70,8 +70,9 @@ public:
 
     /// A score was recorded (a name entered): its run goes to the world board when it is on.
     void recorded(const std::vector<std::uint8_t>& run);
-    /// Runs waiting to be sent.
-    std::size_t waiting() const { return queue_.waiting().size(); }
+    /// Runs waiting to be sent (in the queue, and in memory where the queue could not keep
+    /// them).
+    std::size_t waiting() const { return queue_.waiting().size() + unkept_.size(); }
 
     /// Fetches a board ("all" or "daily/YYYY-MM-DD"), its best `limit` rows.
     void board(const std::string& which, int limit,
@@ -96,6 +97,8 @@ private:
     std::string url(const std::string& path) const;
     void sendNext();
     void sent(const platform::HttpAnswer& answer);
+    /// The run just answered leaves the queue (or the runs waiting in memory).
+    void doneWithSent();
     /// An accepted run: the player's best runs, kept when it beats them.
     void remember(const platform::HttpAnswer& answer);
     void say(const std::string& notice);
@@ -110,7 +113,8 @@ private:
     std::unique_ptr<platform::HttpClient> http_;
     std::map<std::uint64_t, Handler> handlers_;
     std::optional<std::uint64_t> sending_;  // the queue's head under way
-    std::filesystem::path sendingFile_;
+    std::filesystem::path sendingFile_;     // empty: the front of unkept_
+    std::deque<std::string> unkept_;        // runs the queue could not keep, oldest first
     double untilRetry_ = 0;
     bool offlineSaid_ = false;  // that a score waits: once a launch  // > 0: the last send found no
                                 // server; wait before the next

@@ -2,9 +2,9 @@
 // --server, against vantrel-server on SQLite in a temporary folder on a free port. A score
 // turned on at the score board is sent and comes back as the world board's row with the
 // player's rank; another player's game sees it and races its ghost; with the server down a
-// score waits in the queue and goes once the server is up; an edited run is refused, leaves
-// the queue and the game says why. The virtual clock waits for the server's answers at each
-// frame, so the dumps are the same on every run.
+// score waits in the queue and goes once the server is up (and one the queue cannot keep is
+// still sent); an edited run is refused, leaves the queue and the game says why. The virtual clock
+// waits for the server's answers at each frame, so the dumps are the same on every run.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -283,6 +283,22 @@ TEST(WorldBoardDesktop, AnEditedRunIsRefusedLeavesTheQueueAndTheGameSaysWhy) {
     const nlohmann::json entries = serverGet(server, "/api/v1/boards/all");
     ASSERT_TRUE(entries.is_object());
     EXPECT_TRUE(entries["entries"].empty());
+}
+
+TEST(WorldBoardDesktop, AScoreTheQueueCannotKeepIsStillSent) {
+    GameDir serverDir;
+    ServerProcess server(serverDir, {});
+    ASSERT_GT(server.port(), 0);
+    GameDir game;
+    writeWorldOn(game);
+    testgame::writeText(game.data() / "world-queue", "a file where the queue's folder goes");
+    const GameRun raced = play(game, raceAndName("Eve") + "at 15.5 terminate\n", server.url());
+    ASSERT_EQ(raced.status, 0) << testgame::describe(raced);
+    EXPECT_NE(raced.err.find("world-queue is not a folder"), std::string::npos) << raced.err;
+    const nlohmann::json entries = serverGet(server, "/api/v1/boards/all");
+    ASSERT_TRUE(entries.is_object());
+    ASSERT_EQ(entries["entries"].size(), 1u);
+    EXPECT_EQ(entries["entries"][0]["name"], "Eve");
 }
 
 TEST(WorldQueue, HoldsTheNewestRunsUpToItsBoundInTheirOrder) {
