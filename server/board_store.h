@@ -70,6 +70,9 @@ public:
     std::int64_t addJob(const std::string& digest, const std::string& day, std::int64_t submittedAt,
                         const std::string& file);
 
+    /// Whether other processes may share the store (PostgreSQL) or not (SQLite).
+    bool shared() const { return database_.dialect() == Dialect::Postgres; }
+
     /// Takes the oldest waiting job, for this worker alone (others pass it by).
     std::optional<Job> takeJob(std::int64_t now);
     /// Puts back in the queue the jobs taken before the time and not ended: their worker

@@ -16,12 +16,19 @@ constexpr auto kKeepOutcomes = 1min;
 // How often an idle worker looks for jobs queued by other processes, and a submitter for an
 // outcome from a worker of another process.
 constexpr auto kPollOthers = 25ms;
+// An idle worker of a database no other process shares still looks now and then: for jobs
+// queued before the server was restarted.
+constexpr auto kIdleAlone = 1s;
 
 }  // namespace
 
 VerifyPool::VerifyPool(BoardStore& store, const RunChecker& checker, ServerStats& stats,
                        int threads, std::function<std::int64_t()> unixNow)
-    : store_(store), checker_(checker), stats_(stats), unixNow_(std::move(unixNow)) {
+    : store_(store),
+      checker_(checker),
+      stats_(stats),
+      unixNow_(std::move(unixNow)),
+      shared_(store.shared()) {
     for (int i = 0; i < threads; ++i) {
         threads_.emplace_back([this] { work(); });
     }
@@ -50,7 +57,9 @@ void VerifyPool::work() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            queued_.wait_for(lock, kPollOthers, [&] { return stopping_ || wakeups_ > 0; });
+            // Only a shared database has jobs no wake() announces.
+            queued_.wait_for(lock, shared_ ? kPollOthers : kIdleAlone,
+                             [&] { return stopping_ || wakeups_ > 0; });
             if (stopping_) {
                 return;
             }
@@ -146,14 +155,14 @@ std::optional<JobOutcome> VerifyPool::await(std::int64_t jobId, std::chrono::mil
             return outcome;
         }
         const auto now = Clock::now();
-        if (now >= nextLook_ && !looking_) {
+        if (shared_ && now >= nextLook_ && !looking_) {
             lookForOthers(lock);
             continue;
         }
         if (now >= deadline) {
             return std::nullopt;
         }
-        ended.wait_until(lock, std::min(deadline, nextLook_));
+        ended.wait_until(lock, shared_ ? std::min(deadline, nextLook_) : deadline);
     }
 }
 

@@ -47,6 +47,7 @@ private:
     const RunChecker& checker_;
     ServerStats& stats_;
     std::function<std::int64_t()> unixNow_;
+    const bool shared_;  // other processes may queue and verify jobs in the store too
 
     std::mutex mutex_;
     std::condition_variable queued_;  // workers wait here

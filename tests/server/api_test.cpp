@@ -216,9 +216,12 @@ TEST_P(ApiTest, OneAddressGetsItsAllowanceAMinute) {
     EXPECT_EQ(stats_.refusals("rate-limited"), 1);
 }
 
-// A server with no workers of its own queues the run; a worker process on its own connection
-// verifies it, and the submitter gets the outcome from the store.
+// A server with no workers of its own queues the run; a worker process on its own connection to
+// the same PostgreSQL verifies it, and the submitter gets the outcome from the store.
 TEST_P(ApiTest, AWorkerOfAnotherProcessServesTheSubmitter) {
+    if (!postgres()) {
+        GTEST_SKIP() << "a SQLite board belongs to one process: only PostgreSQL is shared";
+    }
     pool_.reset();  // this process's workers stop
     server::VerifyPool queueOnly(*store_, checker_, stats_, 0, [this] { return now_.load(); });
     server::Api front(*store_, queueOnly, checker_, stats_, limits(), clock());
