@@ -30,8 +30,8 @@ public:
     static bool inPage();
 
     HttpClient();
-    /// Requests not yet answered are dropped; one under way is cut off, so this never waits
-    /// for a server.
+    /// Requests not yet answered are dropped; one under way is cut off (a connection still
+    /// being made is given up within kConnectSeconds), so this never waits for an answer.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
