@@ -182,6 +182,8 @@ public:
     views::UIView* rootView() const { return myview.get(); }
     /// Leaves the race for the main menu.
     void leaveToMenu() { leaveForMenu(); }
+    /// Leaves the race for the scene next() builds (a watched run for the race on its seed).
+    void leaveTo(const std::function<std::shared_ptr<engine::Scene>()>& next) { leaveFor(next); }
 
     // --- the race's timers and delayed calls -------------------------------------------------
     // Each goes by the name of the operation it calls, and the race knows every such name in

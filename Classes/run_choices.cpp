@@ -47,22 +47,52 @@ void run_choices::offerGhost(std::shared_ptr<const Run> run) {
     run_ = std::move(run);
     shared_ = true;
     const std::string who = run_->name.empty() ? "Someone" : run_->name;
-    views::UIAlertView::create(
+    auto alert = views::UIAlertView::create(
         "Shared Run",
         who + " scored " + std::to_string(run_->outcome.score) + " on this seed. Race the ghost?",
-        weak_from_this(), {"Race Ghost", "Not Now"})
-        ->show();
+        weak_from_this(), {"Race Ghost", "Not Now"});
+    alert->setKeyButton(0);  // the keys' ring comes up on Race Ghost: Enter twice races it
+    alert->show();
 }
 
 std::shared_ptr<engine::Scene> run_choices::watchThenOffer(std::shared_ptr<const Run> run) {
-    // Leaving the run (its Leave, or Escape) comes back to the menu, which offers the ghost.
-    return RaceReplay::scene(run, [run] {
+    // Once the run has played to its end (and its end has shown a moment) the ghost is offered
+    // over it. Leaving before (its Leave, or Escape) comes back to the menu, which offers it.
+    auto offered = std::make_shared<bool>(false);
+    // The offer's alert tells this object, which lives as long as the watched race (its Leave
+    // keeps it).
+    auto choices = create([](std::function<std::shared_ptr<engine::Scene>()> next) {
+        if (HelloWorld* race = HelloWorld::running())
+            race->leaveTo(next);
+    });
+    auto scene = RaceReplay::scene(run, [run, offered, choices] {
         if (HelloWorld* race = HelloWorld::running())
             race->leaveToMenu();
+        if (*offered)
+            return;
         auto* menu = dynamic_cast<menu_screen*>(engine::Director::sharedDirector().frontLayer());
         if (menu != nullptr)
             menu->offerSharedGhost(run);
     });
+    if (!scene)
+        return scene;
+    auto watcher = engine::Node::create();
+    engine::Node* node = watcher.get();
+    std::weak_ptr<run_choices> weakChoices = choices;
+    watcher->scheduleUpdate("offerGhost", [node, run, offered, weakChoices](float) {
+        const HelloWorld* race = HelloWorld::running();
+        if (*offered || race == nullptr || race->replay() == nullptr || !race->replay()->finished())
+            return;
+        *offered = true;
+        node->unschedule("offerGhost");
+        constexpr double kEndShown = 1.5;  // the lost race's last picture, before the question
+        node->performSelectorAfterDelay("offerGhost", kEndShown, [run, weakChoices] {
+            if (auto choices = weakChoices.lock())
+                choices->offerGhost(run);
+        });
+    });
+    scene->addChild(watcher);
+    return scene;
 }
 
 void run_choices::openShared(const std::filesystem::path& file) {

@@ -140,6 +140,37 @@ TEST(GhostRace, TheGhostStandsWhereItsRunsCarStoodStepByStep) {
     EXPECT_GT(gone, 0) << "the recorded race should be lost within the dumps";
 }
 
+TEST(GhostRace, AWatchedSharedRunOffersItsGhostAtItsEndAndRaceGhostStartsIt) {
+    const RecordedRace& recorded = recordedRace();
+    ASSERT_FALSE(recorded.run.empty());
+    GameDir dir;
+    testgame::RunOptions options;
+    options.extraArgs = {"--open", recorded.run.string()};
+    // The run is lost about 12.5 s into its scene, which starts just after the launch hold.
+    const auto run = runGame(dir,
+                             "at 10 dump playing.json\nat 18 dump end.json\n"
+                             "at 18.1 alert-button 0\nat 18.3 dump raced.json\nafter 0 kill\n",
+                             options);
+    ASSERT_EQ(run.status, 0) << testgame::describe(run);
+    auto alertsOf = [](const nlohmann::json& dump) {
+        std::vector<std::string> out;
+        for (const auto& view : dump["views"])
+            if (view["class"] == "UIAlertView")
+                out.push_back(view["message"].get<std::string>());
+        return out;
+    };
+    EXPECT_TRUE(alertsOf(dumpOf(dir, "playing.json")).empty()) << "nothing asked while it plays";
+    const nlohmann::json end = dumpOf(dir, "end.json");
+    EXPECT_EQ(end["scene"], "HelloWorld");
+    ASSERT_EQ(alertsOf(end).size(), 1u);
+    EXPECT_NE(alertsOf(end)[0].find("Race the ghost?"), std::string::npos) << alertsOf(end)[0];
+    const nlohmann::json raced = dumpOf(dir, "raced.json");
+    ASSERT_EQ(raced["scene"], "HelloWorld");
+    EXPECT_EQ(raced["fields"]["score"], 0) << "a new race";
+    ASSERT_EQ(raced["nodes"].size(), 2u);
+    EXPECT_EQ(raced["nodes"][1]["image"], "car1.png") << "with the run's ghost";
+}
+
 TEST(GhostRace, AGhostChangesNothingOfTheRace) {
     const RecordedRace& recorded = recordedRace();
     ASSERT_FALSE(recorded.run.empty());

@@ -8,7 +8,7 @@
 //     row hands the page a link, index.html#run=..., and the day's race again brings that
 //     run's ghost along;
 //  2. that link, opened in a new browser profile (nothing stored), plays the run to the same
-//     score, then offers to race its ghost;
+//     score, then offers to race its ghost, and Race Ghost starts that race with the ghost;
 //  3. a run the desktop build recorded, turned into a link, plays in the page to the score the
 //     desktop's --verify gives it.
 // Prints one line per check; exits 1 on the first failure.
@@ -171,11 +171,18 @@ async function main() {
     check(end.fields.score === score && endState(end) === endState(madeEnd),
           'the link plays to the same score and end in a new profile',
           `${endState(end)} against ${endState(madeEnd)}`);
-    await viewer.keyboard.press('Escape');
-    const offer = await waitForDump(viewer, 'leaving the run offers its ghost',
-                                    (d) => d.scene === 'menu_screen' && alerts(d).length > 0, 20);
-    check(/Pat scored/.test(alerts(offer)[0].message), 'leaving the run offers to race its ghost',
+    const offer = await waitForDump(viewer, 'at the run\'s end the page offers its ghost',
+                                    (d) => d.scene === 'HelloWorld' && alerts(d).length > 0, 20);
+    check(/Pat scored/.test(alerts(offer)[0].message), 'at its end the run offers to race its ghost',
           alerts(offer)[0].message);
+    await sleep(700);  // an alert takes keys after half a second
+    await viewer.keyboard.press('Enter');  // shows the ring on the first button, Race Ghost
+    await viewer.keyboard.press('Enter');
+    const ghostRace = await waitForDump(viewer, 'Race Ghost starts the race on the run\'s seed',
+                                        (d) => d.scene === 'HelloWorld' && d.nodes.length === 2 &&
+                                               d.nodes[1].kind === 'sprite', 20);
+    check(ghostRace.nodes[1].image === 'car1.png', 'the race on the run\'s seed has its ghost',
+          JSON.stringify(ghostRace.nodes[1]));
 
     // --- 3. a desktop run in the page ------------------------------------------------------
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vantrel-share-desktop-'));
