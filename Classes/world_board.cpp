@@ -123,7 +123,7 @@ void world_board::setOn(bool on) {
     settings_.on = on;
     file_.update([on](WorldSettings& stored) { stored.on = on; });
     if (on && unsent_) {
-        queue_.add(*unsent_);
+        enqueue(*unsent_);
         unsent_.reset();
     }
     untilRetry_ = 0;
@@ -147,14 +147,18 @@ void world_board::recorded(const std::vector<std::uint8_t>& run) {
         unsent_ = run;  // turned on on the board that follows, it is sent after all
         return;
     }
-    if (!queue_.add(run)) {
-        // The queue could not keep it (a full disk, no Documents folder): it waits in memory
-        // for as long as the game runs.
-        unkept_.emplace_back(run.begin(), run.end());
-        if (unkept_.size() > world_queue::kMaxWaiting)
-            unkept_.pop_front();
-    }
+    enqueue(run);
     sendNext();
+}
+
+void world_board::enqueue(const std::vector<std::uint8_t>& run) {
+    if (queue_.add(run))
+        return;
+    // The queue could not keep it (a full disk, no Documents folder): it waits in memory for
+    // as long as the game runs.
+    unkept_.emplace_back(run.begin(), run.end());
+    if (unkept_.size() > world_queue::kMaxWaiting)
+        unkept_.pop_front();
 }
 
 void world_board::doneWithSent() {
@@ -315,7 +319,6 @@ void world_board::run(std::int64_t runId,
 
 void world_board::say(const std::string& notice) {
     notices_.push_back(notice);
-    said_.push_back(notice);
 }
 
 void world_board::frameWillBegin() {

@@ -85,9 +85,6 @@ public:
     /// Fetches a run file from the world board (bytes, or nullopt and why not).
     void run(std::int64_t id, std::function<void(std::optional<std::string>, std::string)> done);
 
-    /// The notices said since launch, for tests and the state dump.
-    const std::vector<std::string>& notices() const { return said_; }
-
 private:
     void frameWillBegin() override;
     void frameUpdate(double dt) override;
@@ -95,6 +92,8 @@ private:
     void frameLoopSlept(double seconds) override;
 
     std::string url(const std::string& path) const;
+    /// Puts a run in the queue, or in memory when the queue cannot keep it.
+    void enqueue(const std::vector<std::uint8_t>& run);
     void sendNext();
     void sent(const platform::HttpAnswer& answer);
     /// The run just answered leaves the queue (or the runs waiting in memory).
@@ -120,7 +119,6 @@ private:
                                 // server; wait before the next
     std::optional<std::vector<std::uint8_t>> unsent_;  // recorded while off
     std::deque<std::string> notices_;
-    std::vector<std::string> said_;
     std::shared_ptr<views::UIView> noticeView_;
     double noticeLeft_ = 0;
 };
