@@ -71,6 +71,10 @@ Loaded load(vantrelAppDelegate& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Each input starts in an empty folder: the copies of unreadable files the game keeps
+    // aside pile up otherwise, and after a thousand of them it rightly refuses to save.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder()))
+        fs::remove_all(entry.path());
     const fs::path file = folder() / "SelectedColor.txt";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
