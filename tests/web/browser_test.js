@@ -287,6 +287,7 @@ async function phoneTab(context, query = '') {
     window.progressSeen = [];
     document.addEventListener('DOMContentLoaded', () => {
       const label = document.querySelector('#progress .label');
+      if (!label) return;  // a page of the test's own, not the game's
       new MutationObserver(() => window.progressSeen.push(label.textContent))
         .observe(label, { childList: true, characterData: true, subtree: true });
     });
