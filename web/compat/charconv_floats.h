@@ -30,9 +30,8 @@ to_chars_result copyOut(char* first, char* last, const char* text, int length) {
 template <class Number>
 to_chars_result shortest(char* first, char* last, Number value, int maxDigits) {
     char sci[64];
-    int sciLength = 0;
     for (int digits = 1; digits <= maxDigits; ++digits) {
-        sciLength = snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
+        snprintf(sci, sizeof sci, "%.*e", digits - 1, static_cast<double>(value));
         const Number back = sizeof(Number) == sizeof(float)
                                 ? static_cast<Number>(strtof(sci, nullptr))
                                 : static_cast<Number>(strtod(sci, nullptr));
