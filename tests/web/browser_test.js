@@ -541,12 +541,22 @@ async function phoneChecks(browser) {
         !uprightAgain.paused,
         'sideways the hint shows and the race pauses; upright it goes on',
         `hint ${hint}, paused ${turned.paused}, then ${uprightAgain.paused}, lock ${turnedLocks.held}`);
-  await tabW.keyboard.press('Escape');  // the pause: the lock goes too
+  // The player's own pause (P), which holds only once the start lights are over: the lock
+  // goes with it, and comes back when P goes on.
+  await waitForDump(tabW, 'the race under way', (d) => d.touchEnabled, 15);
+  await tabW.keyboard.press('p');
   await sleep(400);
   const paused = await dump(tabW);
   const pausedLocks = await wakeLocks(tabW);
-  check(!paused.paused || pausedLocks.held === 0, 'a paused race holds no wake lock',
-        `${paused.paused} ${JSON.stringify(pausedLocks)}`);
+  await tabW.keyboard.press('p');
+  await sleep(400);
+  const resumed = await dump(tabW);
+  const resumedLocks = await wakeLocks(tabW);
+  check(paused.scene === 'HelloWorld' && paused.paused && pausedLocks.held === 0 &&
+        !resumed.paused && resumedLocks.held === 1 &&
+        resumedLocks.requested === pausedLocks.requested + 1,
+        'a paused race holds no wake lock, and takes it again when it goes on',
+        JSON.stringify([paused.scene, paused.paused, pausedLocks, resumed.paused, resumedLocks]));
   await tabW.close();
 
   // Damaged saves: in each stored copy in turn, the game plays, says so once in its own
