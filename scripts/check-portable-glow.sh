@@ -2,15 +2,18 @@
 # The glow's plain kernels, the path the browser build takes: builds the game and the glow
 # tests with them only (VANTREL_PORTABLE_GLOW) in BUILD, runs those tests, then plays the race
 # showcase (seeds 1 and 7, explosions and all) with that game and with SSE2_GAME and checks
-# that every picture is the same, byte for byte. Prints "ok ..." for each check.
-#   scripts/check-portable-glow.sh [BUILD [SSE2_GAME]]   (build/portable-glow, build/test/vantrel)
+# that every picture is the same, byte for byte. Prints "ok ..." for each check. Further
+# arguments go to cmake (the test command's -DVANTREL_WERROR=ON).
+#   scripts/check-portable-glow.sh [BUILD [SSE2_GAME [CMAKE_ARGS...]]]
+#   (build/portable-glow, build/test/vantrel)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/portable-glow}"
+build="$(realpath -m "${1:-$root/build/portable-glow}")"
 sse2="$(realpath "${2:-$root/build/test/vantrel}")"
+shift $(($# < 2 ? $# : 2))
 echo "== configure $build (the glow's plain kernels only)"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_PORTABLE_GLOW=ON \
-  -DVANTREL_BENCH=OFF >/dev/null
+  -DVANTREL_BENCH=OFF "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vantrel platform_glow_test
 (cd "$build" && SDL_VIDEODRIVER=dummy ctest -R '^Glows\.' --output-on-failure) |
   sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \(Glows\.[^ ]*\) .* Passed .*/ok \1/p'

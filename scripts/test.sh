@@ -53,7 +53,8 @@ fi
 # ---- end of the PostgreSQL block
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The project's own warnings are errors here (VANTREL_WERROR); a plain build only shows them.
+run_suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON
 if $quick; then
   "$root/scripts/check-layers.sh"
   "$root/scripts/check-format.sh"
@@ -62,11 +63,13 @@ if $quick; then
 fi
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-  run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF
+  run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON -DVANTREL_BENCH=OFF \
+  -DVANTREL_WERROR=ON
 
 # The glow's plain kernels (the browser build's): their tests, and the race's pictures byte for
 # byte the normal build's. Only the game and the glow tests are built for it.
-"$root/scripts/check-portable-glow.sh" "$root/build/portable-glow" "$root/build/test/vantrel" |
+"$root/scripts/check-portable-glow.sh" "$root/build/portable-glow" "$root/build/test/vantrel" \
+  -DVANTREL_WERROR=ON |
   tee "$root/build/portable-glow.log"
 passed=$((passed + $(grep -c '^ok ' "$root/build/portable-glow.log")))
 
@@ -93,7 +96,8 @@ fuzz="$root/build/fuzz"
 fuzz_targets=(store atlas run server)
 echo "== configure $fuzz (clang, libFuzzer)"
 cmake -S "$root" -B "$fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF \
+  -DVANTREL_WERROR=ON >/dev/null
 cmake --build "$fuzz" -j"$jobs" --target "${fuzz_targets[@]/%/_fuzzer}"
 python3 "$root/fuzz/make_seeds.py" "$fuzz/seeds"
 for target in "${fuzz_targets[@]}"; do
