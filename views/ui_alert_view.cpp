@@ -39,6 +39,31 @@ float textWidth(const std::string& text, const UIFont& font) {
     return static_cast<float>(text.size()) * font.size * 0.5f;  // no fonts: a fair guess
 }
 
+/// Breaks a word too wide for a line (a file's path, a link) into lines that fit, each cut
+/// after its last '/' where it has one, else at the last character that fits, so none of it
+/// is cut off. Returns the last piece, which the next words may join.
+std::string breakWord(std::string word, const UIFont& font, float width,
+                      std::vector<std::string>& lines) {
+    while (textWidth(word, font) > width) {
+        // The longest run of whole UTF-8 characters that fits; at least one character.
+        std::size_t fits = 0;
+        for (std::size_t end = 1; end <= word.size(); ++end) {
+            if (end < word.size() && (static_cast<unsigned char>(word[end]) & 0xC0) == 0x80)
+                continue;
+            if (fits > 0 && textWidth(word.substr(0, end), font) > width)
+                break;
+            fits = end;
+        }
+        if (fits >= word.size())
+            break;
+        const std::size_t slash = word.rfind('/', fits - 1);
+        const std::size_t cut = slash != std::string::npos && slash > 0 ? slash + 1 : fits;
+        lines.push_back(word.substr(0, cut));
+        word.erase(0, cut);
+    }
+    return word;
+}
+
 /// Splits at "\n" (a trailing break adds no empty line, as a phone's label shows it) and
 /// wraps each piece at word boundaries to the width.
 std::vector<std::string> wrapLines(const std::string& text, const UIFont& font, float width) {
@@ -75,6 +100,8 @@ std::vector<std::string> wrapLines(const std::string& text, const UIFont& font, 
             } else {
                 line = candidate;
             }
+            if (line == word)
+                line = breakWord(line, font, width, lines);
             i = sp + 1;
         }
         lines.push_back(line);
@@ -125,7 +152,8 @@ void UIAlertView::layout() {
     }
     if (!title_.empty() && !message_.empty())
         y += kTitleGap;
-    for (const std::string& line : wrapLines(message_, messageFont, textW)) {
+    messageLines_ = wrapLines(message_, messageFont, textW);
+    for (const std::string& line : messageLines_) {
         labels_.push_back(makeLabel(line, messageFont, UIColor::blackColor(),
                                     platform::makeRect(kSidePadding, y, textW, kMessageLine)));
         y += kMessageLine;

@@ -39,6 +39,8 @@ public:
 
     const std::string& title() const { return title_; }
     const std::string& message() const { return message_; }
+    /// The message as it is laid out, line by line.
+    const std::vector<std::string>& messageLines() const { return messageLines_; }
     const std::vector<std::string>& buttonTitles() const { return buttons_; }
     /// Not owned: the window may keep a showing alert alive after its screen is gone, and then
     /// a press tells no one.
@@ -122,6 +124,7 @@ private:
     long long pressedTouch_ = -1;
     std::weak_ptr<UIView> subviewTouch_;  // a subview (the name field) that took the touch
     float buttonsTop_ = 0;                // in the panel's coordinates
+    std::vector<std::string> messageLines_;
     std::vector<std::shared_ptr<UILabel>> labels_;  // title and message lines, buttons
 };
 

@@ -206,6 +206,52 @@ TEST_F(AlertTest, TwoButtonsSitSideBySideOneButtonTakesTheWholeWidth) {
     EXPECT_EQ(notice.buttonAtPoint(centre(notice.buttonFrame(0))), 0);
 }
 
+TEST_F(AlertTest, AWordWiderThanALineIsBrokenWhereItFitsAndNoneOfItIsLost) {
+    // A shared run's message names its file; the path alone is wider than the panel.
+    const std::string path =
+        "/home/player/.local/share/vantrel/vantrel/Documents/Shared/"
+        "run-2027-01-02-seed672926852-2.run";
+    const std::string noSlash(60, 'W');
+    const struct {
+        std::string message;
+        std::vector<std::string> startsOfLines;
+    } cases[] = {
+        {"The run is saved as " + path + ".",
+         {"The run is saved as", "/home/", "run-2027-01-02-seed"}},
+        {noSlash + " ok", {"WW"}},
+    };
+    auto& app = views::UIApplication::sharedApplication();
+    const views::UIFont font = views::UIFont::systemFontOfSize(15);  // the message's
+    for (const auto& c : cases) {
+        auto alert = UIAlertView::create("Share", c.message, {}, {"OK"});
+        const std::vector<std::string>& lines = alert->messageLines();
+        std::string joined;
+        for (const std::string& line : lines) {
+            EXPECT_LE(app.fonts()
+                          .measureText(line, font.name, font.size, app.renderer().pixelScale())
+                          .width,
+                      270 - 2 * 16)
+                << line;
+            joined += line;
+        }
+        std::string expected = c.message;
+        std::erase(expected, ' ');
+        std::erase(joined, ' ');
+        EXPECT_EQ(joined, expected);  // every character is on some line, in order
+        for (const std::string& start : c.startsOfLines)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.starts_with(start);
+            })) << start;
+        // The folders' pieces end at a '/'; the file's name, wider than a line here too, is
+        // cut where it fits.
+        if (c.message.find('/') != std::string::npos) {
+            ASSERT_GE(lines.size(), 4u);
+            for (std::size_t i = 1; i < lines.size() && !lines[i].starts_with("run-"); ++i)
+                EXPECT_EQ(lines[i].back(), '/') << lines[i];
+        }
+    }
+}
+
 TEST_F(AlertTest, EmptyNameTwiceBringsTheSameDialogBackWithTheKeyboardEachTime) {
     race_->scoreormenu();
     top()->pressButton(0);  // YES
