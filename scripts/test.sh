@@ -76,9 +76,10 @@ passed=$((passed + $(grep -c '^ok ' "$root/build/portable-glow.log")))
 "$root/scripts/check-layers.sh"
 "$root/scripts/check-format.sh"
 # clang-tidy, the checks of .clang-tidy, over the game's own sources with the normal build's
-# compile commands (about a minute on two cores); any finding fails.
+# compile commands (about a minute on two cores); any finding fails. Those commands are GCC's,
+# with -Werror: a warning option clang does not know is no finding.
 echo "== clang-tidy"
-run-clang-tidy -quiet -j"$jobs" -p "$root/build/test" \
+run-clang-tidy -quiet -j"$jobs" -p "$root/build/test" -extra-arg=-Wno-unknown-warning-option \
   "$root/(Classes|engine|views|platform|automation)/.*\.cpp|$root/main\.cpp" \
   >"$root/build/clang-tidy.log" 2>&1 || { grep -A3 'error:' "$root/build/clang-tidy.log"; exit 1; }
 
