@@ -9,6 +9,7 @@
 
 #include "backends.h"
 #include "daily_race.h"
+#include "recorded_race.h"
 #include "run_file.h"
 #include "run_verify.h"
 #include "server/api.h"
@@ -19,21 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-// A race on seed 1 that ends in crashes, then the name entered for the board.
-constexpr const char* kRace = R"(at 2.5 tap 120 104
-at 6.55 tilt 0.32
-at 7.55 tilt 0
-at 11.8 tap 160 300
-at 12.1 tap 160 300
-at 24.0 tilt -0.3
-at 28.2 alert-button 0
-at 28.5 alert-button 0
-at 28.8 alert-button 0
-at 28.9 alert-button 0
-at 29.0 text Ann Lee
-at 29.3 alert-button 0
-at 30.5 terminate
-)";
+constexpr const char* kRace = servertest::kRecordedRace;
 
 // The server's clock stands still at 2027-01-02 12:00 UTC, so the days a test names are the
 // server's days whenever it runs.

@@ -12,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "recorded_race.h"
 #include "support/server_process.h"
 #include "support/shared_run.h"
 
@@ -19,21 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-// The race of the forged-runs test: its run is shared across the suites' processes.
-constexpr const char* kRace = R"(at 2.5 tap 120 104
-at 6.55 tilt 0.32
-at 7.55 tilt 0
-at 11.8 tap 160 300
-at 12.1 tap 160 300
-at 24.0 tilt -0.3
-at 28.2 alert-button 0
-at 28.5 alert-button 0
-at 28.8 alert-button 0
-at 28.9 alert-button 0
-at 29.0 text Ann Lee
-at 29.3 alert-button 0
-at 30.5 terminate
-)";
+constexpr const char* kRace = servertest::kRecordedRace;
 
 using testgame::ServerProcess;  // support/server_process.h
 
