@@ -412,8 +412,6 @@ void HelloWorld::startf() {
     }
     later("acc2ndbypass", 1.0);
     acc = 0;
-    if (ghost)
-        ghost->start();  // its clock starts with the race's
 }
 
 void HelloWorld::cstart() {

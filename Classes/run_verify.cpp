@@ -7,6 +7,7 @@
 #include "run_shelf.h"
 
 #include <cstdio>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -27,8 +28,12 @@ public:
 
 }  // namespace
 
-/// The check itself, on this thread's director (made for it and gone after).
-static VerifyResult verifyOnThisThread(const Run& run, const std::filesystem::path& resources) {
+using AfterStep = std::function<void(const HelloWorld&)>;
+
+/// The check itself, on this thread's director (made for it and gone after); afterStep, when
+/// given, sees the race after each step.
+static VerifyResult verifyOnThisThread(const Run& run, const std::filesystem::path& resources,
+                                       const AfterStep& afterStep) {
     VerifyResult result;
     if (std::string why = runPlayableHere(run); !why.empty()) {
         result.error = why;
@@ -45,6 +50,8 @@ static VerifyResult verifyOnThisThread(const Run& run, const std::filesystem::pa
     HelloWorld* race = HelloWorld::running();
     RunPlayer player(std::make_shared<const Run>(run));
     while (race && !race->recorder().ended() && player.step(director)) {
+        if (afterStep)
+            afterStep(*race);
     }
     const Run replayed = race ? race->run() : Run{};
     result.played = true;
@@ -57,18 +64,42 @@ static VerifyResult verifyOnThisThread(const Run& run, const std::filesystem::pa
     return result;
 }
 
-VerifyResult verifyRun(const Run& run, const std::filesystem::path& resources) {
+/// The check on a director of its own: this thread's, or where this thread's director is the
+/// game's own, a thread of its own.
+static VerifyResult verifyApart(const Run& run, const std::filesystem::path& resources,
+                                const AfterStep& afterStep) {
     if (!engine::Director::hasSharedDirector())
-        return verifyOnThisThread(run, resources);
-    // This thread's director is the game's own: the check takes a thread of its own.
+        return verifyOnThisThread(run, resources, afterStep);
     VerifyResult result;
     try {
-        std::thread([&] { result = verifyOnThisThread(run, resources); }).join();
+        std::thread([&] { result = verifyOnThisThread(run, resources, afterStep); }).join();
     } catch (const std::system_error&) {
         result = {};
         result.error = "This run cannot be checked here while the game runs.";
     }
     return result;
+}
+
+VerifyResult verifyRun(const Run& run, const std::filesystem::path& resources) {
+    return verifyApart(run, resources, {});
+}
+
+std::vector<CarPose> trackRun(const Run& run, const std::filesystem::path& resources) {
+    std::vector<CarPose> poses;
+    poses.reserve(run.outcome.steps);
+    const VerifyResult result = verifyApart(run, resources, [&](const HelloWorld& race) {
+        CarPose pose;
+        if (race.mainCar && race.mainCar->parent() != nullptr) {
+            pose.position = race.mainCar->position();
+            pose.image = race.mainCar->imageName();
+            pose.rect = race.mainCar->textureRect();
+            pose.shown = true;
+        }
+        poses.push_back(std::move(pose));
+    });
+    if (!result.played)
+        poses.clear();
+    return poses;
 }
 
 std::string verifyLine(const VerifyResult& result) {

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/geometry.h"
 
 #include "run_file.h"
 
@@ -30,6 +33,20 @@ struct VerifyResult {
 
 /// Plays the run through. Work is bounded by the run's steps (at most two hours of game time).
 VerifyResult verifyRun(const Run& run, const std::filesystem::path& resources);
+
+/// The run's car after one step of its race: where it stood, its picture (a shield changes
+/// it), and whether it was there at all (a race lost by crashes takes it away).
+struct CarPose {
+    platform::Point position;
+    std::string image;
+    platform::Rect rect;
+    bool shown = false;
+};
+
+/// The run's car after each of its steps, from the race played through as verifyRun plays
+/// it (on the same terms: no window, drawing or sound, safe from any thread). Empty when the
+/// run cannot be played here.
+std::vector<CarPose> trackRun(const Run& run, const std::filesystem::path& resources);
 
 /// "score=N steps=S hash=H", H in 16 hexadecimal digits.
 std::string verifyLine(const VerifyResult& result);

@@ -86,6 +86,8 @@ public:
     platform::Renderer& renderer() { return *services_.renderer; }
     /// False for a director that only simulates (no renderer and no fonts).
     bool draws() const { return services_.renderer != nullptr && services_.fonts != nullptr; }
+    /// Where pictures, atlases and sounds are loaded from.
+    const std::filesystem::path& resources() const { return services_.resources; }
 
     /// Chooses the kind before anything else touches the director. Returns false (and changes
     /// nothing) when the platform cannot provide it: the display link needs vsync, which a
