@@ -5,11 +5,10 @@
 #include "run_hash.h"
 #include "run_player.h"
 #include "run_shelf.h"
+#include "views/ui_application.h"
 
 #include <cstdio>
 #include <functional>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -64,20 +63,16 @@ static VerifyResult verifyOnThisThread(const Run& run, const std::filesystem::pa
     return result;
 }
 
-/// The check on a director of its own: this thread's, or where this thread's director is the
-/// game's own, a thread of its own.
+/// The check on a director of its own. Where this thread's director is the game's own, the
+/// game's director and application are set aside for the check and come back untouched (no
+/// thread is needed, which a page does not have).
 static VerifyResult verifyApart(const Run& run, const std::filesystem::path& resources,
                                 const AfterStep& afterStep) {
     if (!engine::Director::hasSharedDirector())
         return verifyOnThisThread(run, resources, afterStep);
-    VerifyResult result;
-    try {
-        std::thread([&] { result = verifyOnThisThread(run, resources, afterStep); }).join();
-    } catch (const std::system_error&) {
-        result = {};
-        result.error = "This run cannot be checked here while the game runs.";
-    }
-    return result;
+    const views::UIApplication::SetAside noApplication;
+    const engine::Director::SetAside noDirector;
+    return verifyOnThisThread(run, resources, afterStep);
 }
 
 VerifyResult verifyRun(const Run& run, const std::filesystem::path& resources) {

@@ -6,7 +6,8 @@
 // Safe to call from several threads at once: each thread plays its race on a director of its
 // own (the director and the application are one per thread, and a checking thread has no
 // application), and nothing else is shared. Called on a thread whose director is in use (the
-// game's own), the check runs on a thread of its own and leaves that director alone.
+// game's own), the check sets that director and the application aside, plays on a director of
+// its own, and gives them back untouched.
 
 #include <cstdint>
 #include <filesystem>

@@ -72,6 +72,20 @@ void Director::purgeSharedDirector() {
     s.services.reset();
 }
 
+Director::SetAside::SetAside() {
+    Shared& s = shared();
+    director_ = std::move(s.director);
+    services_ = std::move(s.services);
+    s.services.reset();
+}
+
+Director::SetAside::~SetAside() {
+    purgeSharedDirector();
+    Shared& s = shared();
+    s.director = std::move(director_);
+    s.services = std::move(services_);
+}
+
 bool Director::hasSharedDirector() {
     return shared().director != nullptr;
 }

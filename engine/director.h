@@ -82,6 +82,21 @@ public:
     static void purgeSharedDirector();
     static bool hasSharedDirector();
     static void setServices(EngineServices services);
+
+    /// For its lifetime this thread has no director and no services waiting for one: a
+    /// director made meanwhile is another, gone when the scope ends, and the one set aside
+    /// (untouched, its scenes and nodes alive) comes back.
+    class SetAside {
+    public:
+        SetAside();
+        ~SetAside();
+        SetAside(const SetAside&) = delete;
+        SetAside& operator=(const SetAside&) = delete;
+
+    private:
+        std::unique_ptr<Director> director_;
+        std::optional<EngineServices> services_;
+    };
     platform::FontLibrary& fonts() { return *services_.fonts; }
     platform::Renderer& renderer() { return *services_.renderer; }
     /// False for a director that only simulates (no renderer and no fonts).

@@ -13,9 +13,20 @@ std::shared_ptr<platform::Texture> TextureCache::addImage(const std::string& nam
     if (!name.empty() && renderer_) {
         texture = renderer_->loadTexture((root_ / name).string());
     } else if (!name.empty()) {
+        // Only the sizes, for a director that simulates without drawing. Where only the
+        // sharper picture was shipped (the page carries no x1 files), the x1 picture is half
+        // of it, as the renderer makes it.
         if (const auto size = platform::pngSize(root_ / name)) {
             texture = std::make_shared<platform::Texture>(nullptr, size->width, size->height,
                                                           float(size->width), float(size->height));
+        } else if (name.ends_with(".png")) {
+            const std::string sharper = name.substr(0, name.size() - 4) + "@2x.png";
+            if (const auto big = platform::pngSize(root_ / sharper);
+                big && big->width % 2 == 0 && big->height % 2 == 0) {
+                const int w = big->width / 2;
+                const int h = big->height / 2;
+                texture = std::make_shared<platform::Texture>(nullptr, w, h, float(w), float(h));
+            }
         }
     }
     // The one place a missing picture is reported, once per name.

@@ -91,6 +91,14 @@ UIApplication::UIApplication(platform::LaunchOptions options,
         platform::RaceSeeds(options_.seed ? *options_.seed : platform::Random(seed).next());
 }
 
+UIApplication::SetAside::SetAside() : saved_(gInstance) {
+    gInstance = nullptr;
+}
+
+UIApplication::SetAside::~SetAside() {
+    gInstance = saved_;
+}
+
 UIApplication::~UIApplication() {
     // The delegate's clean-up (the director, the window and its views) still reaches the
     // application, and every texture goes before the renderer that made it.

@@ -66,6 +66,19 @@ public:
     static UIApplication& sharedApplication();
     static bool exists();
 
+    /// For its lifetime this thread has no application (exists() is false), and the one it
+    /// had comes back after: a race checked inside the game sees no store, screen or sound.
+    class SetAside {
+    public:
+        SetAside();
+        ~SetAside();
+        SetAside(const SetAside&) = delete;
+        SetAside& operator=(const SetAside&) = delete;
+
+    private:
+        UIApplication* saved_;
+    };
+
     UIApplicationDelegate* delegate() const { return delegate_.get(); }
     const platform::LaunchOptions& options() const { return options_; }
 
